@@ -1,0 +1,25 @@
+// The top of the automatic solver: logic stages over the whole puzzle.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/puzzle.h"
+#include "solver/solver_state.h"
+
+enum SearchResult : int32_t {
+    NotSolved = 0,
+    Solved = 2,
+};
+
+constexpr int32_t search_depth_limit = 1;
+
+// The grid as the last completed logic stage left it.
+extern std::vector<Cell> result_cells;
+extern uint8_t solved;
+
+// Fills state from the current puzzle and sizes the working grids.
+void prepare_solver(SolverState& state);
+// Takes its state by value: the callee owns its copy.
+SearchResult search(SolverState state, int32_t guess_index);
+bool is_complete(const SolverState& state);

@@ -1,0 +1,3 @@
+#include "solver/solver_state.h"
+
+SolverState solver_state;
