@@ -1,0 +1,112 @@
+#include "shell/menu.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "model/generator.h"
+#include "model/puzzle.h"
+#include "platform/system.h"
+#include "shell/layout.h"
+#include "solver/search.h"
+#include "solver/solver_state.h"
+
+std::vector<Button> buttons;
+int32_t game_mode = 1;
+int32_t menu_page = 9;
+int32_t hover_command = no_button;
+
+// Set at build time from the CMake cache string DUDOVADO_HOME_PAGE.
+const char* const home_page_address = DUDOVADO_HOME_PAGE;
+
+void build_buttons() {
+    buttons.push_back({"Back", 6, -10, 4, 1, Back, 0});
+    buttons.push_back({"Generate", 5, -10, 4, 1, Generate, 0});
+    buttons.push_back({"Solve", 4, -10, 4, 1, Solve, 0});
+    buttons.push_back({"Options", 3, -10, 4, 1, Options, 0});
+    buttons.push_back({"Home Page", 2, -10, 4, 1, HomePage, 0});
+    buttons.push_back({"About", 1, -10, 4, 1, About, 0});
+    buttons.push_back({"Exit", 0, -10, 4, 1, Exit, 0});
+    buttons.push_back({"Black-White", 6, -2, 4, 1, BlackWhite, 5});
+    buttons.push_back({"Color", 5, -2, 4, 1, Color, 5});
+}
+
+bool button_contains(const Button& button, float sx, float sy) {
+    return button.x < sx && sx < button.x + button.width && button.y - button.height < sy && sy < button.y;
+}
+
+// Hover and click ignore the page a button is drawn on: the Options page's
+// buttons react at their place on every page.
+void menu_mouse_move(int32_t x, int32_t y) {
+    ScenePoint p = window_to_scene(x, y, menu_depth);
+    for (const Button& button : buttons) {
+        if (button_contains(button, p.x, p.y)) {
+            hover_command = button.command;
+            return;
+        }
+    }
+    hover_command = no_button;
+}
+
+// Every button is tested, even after one has acted.
+void menu_left_down(int32_t x, int32_t y) {
+    for (const Button& button : buttons) {
+        click_button(button, x, y);
+    }
+}
+
+static void solve_current_puzzle() {
+    prepare_solver(solver_state);
+    search(solver_state, 0);
+    // Whatever the search returned, the player sees how far it got. The
+    // copy stays within the puzzle's grid should the two ever differ.
+    size_t count = std::min(result_cells.size(), puzzle.cells.size());
+    std::copy_n(result_cells.begin(), count, puzzle.cells.begin());
+}
+
+void click_button(const Button& button, int32_t x, int32_t y) {
+    ScenePoint p = window_to_scene(x, y, menu_depth);
+    if (!button_contains(button, p.x, p.y)) {
+        return;
+    }
+    menu_page = button.command;
+    switch (button.command) {
+    case Back:
+        if (puzzle_ready) {
+            game_mode = 1;
+        }
+        break;
+    case Generate:
+        generate_puzzle();
+        game_mode = 1;
+        puzzle_ready = 1;
+        break;
+    case Solve:
+        if (puzzle_ready) {
+            solve_current_puzzle();
+            game_mode = 1;
+        }
+        break;
+    case HomePage:
+        // A failure to open the page is not reported.
+        platform::open_address(home_page_address);
+        break;
+    case Exit:
+        game_mode = 2;
+        break;
+    // Choosing a kind always clears puzzle_ready, so Back and Solve wait
+    // for a puzzle of that kind to be generated.
+    case BlackWhite:
+        menu_page = 5;
+        colour_mode = 0;
+        current_color = 0;
+        puzzle_ready = 0;
+        break;
+    case Color:
+        menu_page = 5;
+        colour_mode = 1;
+        puzzle_ready = 0;
+        break;
+    default:
+        break;
+    }
+}
