@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file_helpers.h"
+#include "model/puzzle.h"
+#include "model/puzzle_file.h"
+#include "shell/layout.h"
+
+namespace {
+
+// Sets the current puzzle to one line of cells, as a row of a 1-row puzzle.
+void set_single_row(const std::vector<Cell>& row) {
+    puzzle.height = 1;
+    puzzle.width = static_cast<int32_t>(row.size());
+    puzzle.cells = row;
+}
+
+Cell filled(int32_t color = 0) { return {Filled, color, 0}; }
+const Cell undecided{Undecided, 0, 0};
+const Cell crossed{Empty, 0, 0};
+
+// The text of the first row's clue line, without its line end.
+std::string first_row_line() {
+    write_puzzle_file("line.zmb");
+    const std::string bytes = read_bytes("line.zmb");
+    const size_t start = bytes.find("\r\n", bytes.find("\r\n") + 2) + 2;
+    return bytes.substr(start, bytes.find("\r\n", start) - start);
+}
+
+std::string state_of_current_puzzle() {
+    std::string s = std::to_string(puzzle.width) + "x" + std::to_string(puzzle.height) + " cells " +
+                    std::to_string(puzzle.cells.size()) + " lists " + std::to_string(puzzle.clue_lists.size()) +
+                    " layout " + std::to_string(row_clue_cells) + "," + std::to_string(col_clue_cells) + "," +
+                    std::to_string(board_left) + "," + std::to_string(board_top) + ":";
+    for (const ClueList& list : puzzle.clue_lists) {
+        for (const Clue& c : list) s += std::to_string(c.length) + "/" + std::to_string(c.color) + " ";
+        s += "|";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(PuzzleFileWriter, WritesTheExampleByteForByte) {
+    init_puzzle();
+    colour_mode = 0;
+    puzzle.height = 2;
+    puzzle.width = 3;
+    puzzle.cells = {filled(), filled(), crossed, crossed, crossed, crossed};
+    ASSERT_TRUE(write_puzzle_file("example.zmb"));
+    EXPECT_EQ(read_bytes("example.zmb"), "2\r\n3\r\n2 \r\n0 \r\n\r\n1 \r\n1 \r\n0 \r\n");
+}
+
+TEST(PuzzleFileWriter, ClueLinesOfBothKinds) {
+    struct Case {
+        const char* name;
+        uint8_t colour;
+        std::vector<Cell> row;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"bw gaps of every kind", 0, {filled(), crossed, filled(), undecided, filled()}, "1 1 1 "},
+        {"bw full row", 0, std::vector<Cell>(10, filled()), "10 "},
+        {"bw empty row", 0, std::vector<Cell>(4, crossed), "0 "},
+        {"colour runs touch", 1, {filled(1), filled(2), filled(2)}, "1 1 2 2 "},
+        {"colour gap and change", 1, {filled(1), filled(1), filled(2), undecided, filled(2)}, "2 1 1 2 1 2 "},
+        {"colour empty row", 1, std::vector<Cell>(3, undecided), "0 15"},
+    };
+    for (const Case& c : cases) {
+        init_puzzle();
+        colour_mode = c.colour;
+        set_single_row(c.row);
+        EXPECT_EQ(first_row_line(), c.line) << c.name;
+    }
+}
+
+TEST(PuzzleFileWriter, FailsWithoutTouchingAnythingWhenTheFileCannotBeOpened) {
+    init_puzzle();
+    EXPECT_FALSE(write_puzzle_file("no-such-folder/generated.zmb"));
+}
+
+TEST(PuzzleFileReader, ReadsTheExample) {
+    init_puzzle();
+    write_bytes("example.zmb", "2\r\n3\r\n2 \r\n0 \r\n\r\n1 \r\n1 \r\n0 \r\n");
+    ASSERT_TRUE(read_puzzle_file("example.zmb"));
+    EXPECT_EQ(colour_mode, 0);
+    EXPECT_EQ(puzzle.height, 2);
+    EXPECT_EQ(puzzle.width, 3);
+    ASSERT_EQ(puzzle.cells.size(), 6u);
+    for (const Cell& c : puzzle.cells) EXPECT_EQ(c.state, Undecided);
+    ASSERT_EQ(puzzle.clue_lists.size(), 5u);
+    const std::vector<std::vector<ClueRun>> expected = {{{2, 0}}, {{0, 0}}, {{1, 0}}, {{1, 0}}, {{0, 0}}};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(runs_of(puzzle.clue_lists[i]), expected[i]) << i;
+    for (int line = 0; line < 5; ++line)
+        for (const Clue& c : puzzle.clue_lists[line]) {
+            EXPECT_EQ(c.left, 0);
+            EXPECT_EQ(c.right, line < 2 ? 2 : 1);
+            EXPECT_EQ(c.settled, 0);
+        }
+    EXPECT_EQ(row_clue_cells, 1);
+    EXPECT_EQ(col_clue_cells, 1);
+    EXPECT_EQ(grid_left, 1.0f * cell_size + board_left + clue_gap);
+    EXPECT_EQ(board_top, static_cast<float>((2 + 1 + 0.15f) * 0.5));
+}
+
+TEST(PuzzleFileReader, KindComesFromTheNameEvenWhenTheFileIsMissing) {
+    struct Case {
+        const char* name;
+        uint8_t colour;
+    };
+    const Case cases[] = {{"missing.czmb", 1}, {"MISSING.CZMB", 1}, {"x.cZxy", 1}, {"test.zmb", 0}, {"zmb", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        init_puzzle();
+        colour_mode = c.colour ? 0 : 1;
+        EXPECT_FALSE(read_puzzle_file(c.name)) << c.name;
+        EXPECT_EQ(colour_mode, c.colour) << c.name;
+        EXPECT_EQ(puzzle.width, 26) << c.name;
+    }
+}
+
+TEST(PuzzleFileReader, AcceptsWhatHandMadeFilesContain) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::vector<ClueRun>> lists;
+    };
+    const std::vector<Case> cases = {
+        {"lf line ends and no last line end", "1\n2\n2 \n\n1\n1", {{{2, 0}}, {{1, 0}}, {{1, 0}}}},
+        {"blank row line is a line without clues", "2\r\n1\r\n\r\n1 \r\n\r\n1 \r\n", {{}, {{1, 0}}, {{1, 0}}}},
+        {"signs, tabs, lone CRs and letters are ignored", "1\r\n3\r\n-3\tx\r \r\n\r\n1 \r\n1\r\n1\r\n",
+         {{{3, 0}}, {{1, 0}}, {{1, 0}}, {{1, 0}}}},
+        {"trailing blank lines are dropped", "1\r\n1\r\n1 \r\n\r\n1 \r\n\r\n\r\n", {{{1, 0}}, {{1, 0}}}},
+    };
+    for (const Case& c : cases) {
+        init_puzzle();
+        write_bytes("hand.zmb", c.text);
+        ASSERT_TRUE(read_puzzle_file("hand.zmb")) << c.name;
+        ASSERT_EQ(puzzle.clue_lists.size(), c.lists.size()) << c.name;
+        for (size_t i = 0; i < c.lists.size(); ++i) EXPECT_EQ(runs_of(puzzle.clue_lists[i]), c.lists[i]) << c.name;
+    }
+}
+
+TEST(PuzzleFileReader, ColourFileReadsTheColourAfterEachLengthEvenAcrossALineEnd) {
+    init_puzzle();
+    // The second column's colour stands on the next line: formatted input
+    // skips the line end, so the clue is 1 of colour 2 and the line ends after it.
+    write_bytes("c.czmb", "1\r\n3\r\n1 1 2 2 \r\n\r\n1 1 \r\n1\r\n2 \r\n0 15\r\n");
+    ASSERT_TRUE(read_puzzle_file("c.czmb"));
+    EXPECT_EQ(colour_mode, 1);
+    ASSERT_EQ(puzzle.clue_lists.size(), 4u);
+    EXPECT_EQ(runs_of(puzzle.clue_lists[0]), (std::vector<ClueRun>{{1, 1}, {2, 2}}));
+    EXPECT_EQ(runs_of(puzzle.clue_lists[1]), (std::vector<ClueRun>{{1, 1}}));
+    EXPECT_EQ(runs_of(puzzle.clue_lists[2]), (std::vector<ClueRun>{{1, 2}}));
+    EXPECT_EQ(runs_of(puzzle.clue_lists[3]), (std::vector<ClueRun>{{0, 15}}));
+    EXPECT_EQ(row_clue_cells, 2);
+    EXPECT_EQ(col_clue_cells, 1);
+}
+
+TEST(PuzzleFileReader, RejectsUnsoundFilesAndKeepsTheCurrentPuzzle) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "bad.zmb", ""},
+        {"header only", "bad.zmb", "2\r\n3\r\n"},
+        {"unreadable height", "bad.zmb", "x\r\n3\r\n"},
+        {"zero width", "bad.zmb", "1\r\n0\r\n1 \r\n\r\n"},
+        {"negative height", "bad.zmb", "-1\r\n1\r\n1 \r\n\r\n1 \r\n"},
+        {"huge size", "bad.zmb", "100000\r\n100000\r\n"},
+        {"size out of range", "bad.zmb", "99999999999\r\n1\r\n"},
+        {"too few lines", "bad.zmb", "2\r\n2\r\n1 \r\n1 \r\n\r\n1 \r\n"},
+        {"extra line with clues", "bad.zmb", "1\r\n1\r\n1 \r\n\r\n1 \r\n1 \r\n"},
+        {"clue longer than its line", "bad.zmb", "1\r\n2\r\n3 \r\n\r\n1 \r\n1 \r\n"},
+        {"clue number out of range", "bad.zmb", "1\r\n1\r\n99999999999 \r\n\r\n1 \r\n"},
+        {"colour missing at the end", "bad.czmb", "1\r\n1\r\n1 1 \r\n\r\n1"},
+        {"colour outside the palette", "bad.czmb", "1\r\n1\r\n1 16 \r\n\r\n1 1 \r\n"},
+        {"negative colour", "bad.czmb", "1\r\n1\r\n1 -1 \r\n\r\n1 1 \r\n"},
+    };
+    for (const Case& c : cases) {
+        init_puzzle();
+        write_bytes("good.zmb", "1\r\n2\r\n1 \r\n\r\n1 \r\n0 \r\n");
+        ASSERT_TRUE(read_puzzle_file("good.zmb"));
+        puzzle.cells[1].state = Filled;
+        const std::string before = state_of_current_puzzle();
+        write_bytes(c.file, c.text);
+        EXPECT_FALSE(read_puzzle_file(c.file)) << c.name;
+        EXPECT_EQ(state_of_current_puzzle(), before) << c.name;
+        EXPECT_EQ(puzzle.cells[1].state, Filled) << c.name;
+    }
+}
+
+TEST(PuzzleFileRoundTrip, RandomPaintedGridsReadBackAsTheirRuns) {
+    std::mt19937 rng(20261218);
+    for (int round = 0; round < 40; ++round) {
+        init_puzzle();
+        const bool colour = round % 2 == 1;
+        colour_mode = colour ? 1 : 0;
+        puzzle.width = 1 + static_cast<int32_t>(rng() % 15);
+        puzzle.height = 1 + static_cast<int32_t>(rng() % 15);
+        reset_grid();
+        for (Cell& c : puzzle.cells) {
+            c.state = static_cast<int32_t>(rng() % 3);
+            c.color = colour ? 1 + static_cast<int32_t>(rng() % 3) : 0;
+        }
+        const std::vector<Cell> painted = puzzle.cells;
+        const int32_t w = puzzle.width, h = puzzle.height;
+        const std::string name = colour ? "round.czmb" : "round.zmb";
+        ASSERT_TRUE(write_puzzle_file(name));
+        ASSERT_TRUE(read_puzzle_file(name));
+        ASSERT_EQ(puzzle.clue_lists.size(), static_cast<size_t>(w + h));
+        int32_t most_row = 0, most_col = 0;
+        for (int32_t r = 0; r < h; ++r) {
+            const auto runs = runs_of(painted, r * w, w, 1, colour);
+            EXPECT_EQ(runs_of(puzzle.clue_lists[r]), runs) << "round " << round << " row " << r;
+            most_row = std::max(most_row, static_cast<int32_t>(runs.size()));
+        }
+        for (int32_t c = 0; c < w; ++c) {
+            const auto runs = runs_of(painted, c, h, w, colour);
+            EXPECT_EQ(runs_of(puzzle.clue_lists[h + c]), runs) << "round " << round << " column " << c;
+            most_col = std::max(most_col, static_cast<int32_t>(runs.size()));
+        }
+        EXPECT_EQ(row_clue_cells, most_row);
+        EXPECT_EQ(col_clue_cells, most_col);
+        for (const Cell& c : puzzle.cells) EXPECT_EQ(c.state, Undecided);
+    }
+}
