@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/puzzle.h"
+#include "platform/system.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+#include "solver/search.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+class Menu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_shell_state();
+        set_example_puzzle();
+        game_mode = 0;
+        menu_page = 2;
+        opened.clear();
+        platform::set_open_address_handler([this](const std::string& address) {
+            opened.push_back(address);
+            return open_result;
+        });
+    }
+    void TearDown() override { platform::set_open_address_handler({}); }
+
+    std::vector<std::string> opened;
+    bool open_result = true;
+};
+
+TEST_F(Menu, TableHoldsTheNineButtonsInOrder) {
+    struct Row {
+        const char* label;
+        int32_t command;
+        int32_t page;
+        float x, y;
+    };
+    const Row rows[] = {
+        {"Back", Back, 0, -10, 6},          {"Generate", Generate, 0, -10, 5}, {"Solve", Solve, 0, -10, 4},
+        {"Options", Options, 0, -10, 3},    {"Home Page", HomePage, 0, -10, 2}, {"About", About, 0, -10, 1},
+        {"Exit", Exit, 0, -10, 0},          {"Black-White", BlackWhite, 5, -2, 6}, {"Color", Color, 5, -2, 5},
+    };
+    ASSERT_EQ(buttons.size(), std::size(rows));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(rows[i].label);
+        EXPECT_EQ(buttons[i].label, rows[i].label);
+        EXPECT_EQ(buttons[i].command, rows[i].command);
+        EXPECT_EQ(buttons[i].page, rows[i].page);
+        EXPECT_EQ(buttons[i].x, rows[i].x);
+        EXPECT_EQ(buttons[i].y, rows[i].y);
+        EXPECT_EQ(buttons[i].width, 4.0f);
+        EXPECT_EQ(buttons[i].height, 1.0f);
+    }
+}
+
+// Every button reacts from its first to its last pixel; the pixel rows and
+// columns on its edges hit nothing.
+TEST_F(Menu, HoverFollowsButtonPixels) {
+    struct Case {
+        int32_t x, y, expected;
+    };
+    std::vector<Case> cases;
+    struct Span {
+        int32_t command, left, right, top, bottom;
+    };
+    const Span spans[] = {
+        {Back, 41, 183, 85, 119},       {Generate, 41, 183, 121, 155}, {Solve, 41, 183, 157, 191},
+        {Options, 41, 183, 193, 227},   {HomePage, 41, 183, 229, 263}, {About, 41, 183, 265, 299},
+        {Exit, 41, 183, 301, 335},      {BlackWhite, 329, 471, 85, 119}, {Color, 329, 471, 121, 155},
+    };
+    for (const Span& s : spans) {
+        int32_t mid_x = (s.left + s.right) / 2;
+        int32_t mid_y = (s.top + s.bottom) / 2;
+        cases.push_back({s.left, s.top, s.command});
+        cases.push_back({s.right, s.bottom, s.command});
+        cases.push_back({s.left, s.bottom, s.command});
+        cases.push_back({s.right, s.top, s.command});
+        cases.push_back({s.left - 1, mid_y, no_button});
+        cases.push_back({s.right + 1, mid_y, no_button});
+        cases.push_back({mid_x, s.top - 1, no_button});
+        cases.push_back({mid_x, s.bottom + 1, no_button});
+    }
+    cases.push_back({400, 300, no_button});
+    cases.push_back({0, 0, no_button});
+    for (const Case& c : cases) {
+        hover_command = 77;
+        menu_mouse_move(c.x, c.y);
+        EXPECT_EQ(hover_command, c.expected) << "pixel " << c.x << ", " << c.y;
+    }
+}
+
+// Clicks and hover do not look at the page a button is drawn on.
+TEST_F(Menu, HiddenOptionsButtonsReactOnOtherPages) {
+    for (int32_t page : {2, 9}) {
+        SetUp();
+        menu_page = page;
+        current_color = 4;
+        menu_mouse_move(400, 100);
+        EXPECT_EQ(hover_command, BlackWhite);
+        menu_left_down(400, 100);
+        EXPECT_EQ(menu_page, 5);
+        EXPECT_EQ(colour_mode, 0);
+        EXPECT_EQ(current_color, 0);
+        EXPECT_EQ(puzzle_ready, 0);
+    }
+}
+
+TEST_F(Menu, CommandEffects) {
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        uint8_t ready_before;
+        int32_t game_mode, menu_page;
+        uint8_t puzzle_ready, colour_mode;
+        int32_t current_color;
+    };
+    // Before each click: menu shown on page 2, colour mode, colour 3.
+    const Case cases[] = {
+        {"Back with a puzzle", 100, 100, 1, 1, 0, 1, 1, 3},
+        {"Back without a puzzle", 100, 100, 0, 0, 0, 0, 1, 3},
+        {"Solve without a puzzle", 100, 170, 0, 0, 4, 0, 1, 3},
+        {"Options", 100, 210, 1, 0, 5, 1, 1, 3},
+        {"Home Page", 100, 240, 1, 0, 7, 1, 1, 3},
+        {"About", 100, 280, 1, 0, 9, 1, 1, 3},
+        {"Exit", 100, 320, 1, 2, 8, 1, 1, 3},
+        {"Black-White", 400, 100, 1, 0, 5, 0, 0, 0},
+        {"Color", 400, 140, 1, 0, 5, 0, 1, 3},
+        {"Color without a puzzle", 400, 140, 0, 0, 5, 0, 1, 3},
+        {"no button", 300, 400, 1, 0, 2, 1, 1, 3},
+        {"between Back and Generate", 100, 120, 1, 0, 2, 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_mode = 0;
+        menu_page = 2;
+        colour_mode = 1;
+        current_color = 3;
+        puzzle_ready = c.ready_before;
+        puzzle.cells[5].state = Filled;
+        menu_left_down(c.x, c.y);
+        EXPECT_EQ(game_mode, c.game_mode);
+        EXPECT_EQ(menu_page, c.menu_page);
+        EXPECT_EQ(puzzle_ready, c.puzzle_ready);
+        EXPECT_EQ(colour_mode, c.colour_mode);
+        EXPECT_EQ(current_color, c.current_color);
+        // Only Generate and Solve on a ready puzzle touch the grid.
+        EXPECT_EQ(puzzle.cells[5].state, Filled);
+    }
+}
+
+TEST_F(Menu, ChoosingTheSameKindStillClearsPuzzleReady) {
+    colour_mode = 0;
+    menu_left_down(400, 100);  // Black-White
+    EXPECT_EQ(puzzle_ready, 0);
+    menu_left_down(100, 100);  // Back
+    EXPECT_EQ(game_mode, 0);
+    EXPECT_EQ(menu_page, 0);
+}
+
+TEST_F(Menu, HomePageOpensTheConfiguredAddressOnce) {
+    menu_left_down(100, 240);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], DUDOVADO_HOME_PAGE);
+    EXPECT_EQ(std::string(home_page_address), DUDOVADO_HOME_PAGE);
+    EXPECT_FALSE(opened[0].empty());
+}
+
+TEST_F(Menu, HomePageFailureIsSilent) {
+    open_result = false;
+    menu_left_down(100, 240);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(menu_page, 7);
+    EXPECT_EQ(game_mode, 0);
+}
+
+TEST_F(Menu, GenerateMakesAFreshPuzzleOfTheChosenKind) {
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        game_mode = 0;
+        puzzle_ready = 0;
+        colour_mode = mode;
+        puzzle.cells.assign(puzzle.cells.size(), Cell{Filled, 3, 1});
+        menu_left_down(100, 140);
+        EXPECT_EQ(game_mode, 1);
+        EXPECT_EQ(menu_page, 2);
+        EXPECT_EQ(puzzle_ready, 1);
+        EXPECT_EQ(colour_mode, mode);
+        EXPECT_EQ(puzzle.width, 10);
+        EXPECT_EQ(puzzle.height, 10);
+        ASSERT_EQ(puzzle.cells.size(), 100u);
+        for (const Cell& cell : puzzle.cells) {
+            EXPECT_EQ(cell.state, Undecided);
+        }
+        EXPECT_EQ(puzzle.clue_lists.size(), 20u);
+    }
+}
+
+// Rows  ###   columns  #  #  #
+//       #..            #  .  .
+//       ###            #  #  #
+// is solved by line logic alone.
+TEST_F(Menu, SolveReplacesTheGridWithTheSolution) {
+    set_puzzle(3, 3, {{{3, 0}}, {{1, 0}}, {{3, 0}}, {{3, 0}}, {{1, 0}, {1, 0}}, {{1, 0}, {1, 0}}});
+    colour_mode = 0;
+    puzzle.cells[cell_index(1, 1)] = Cell{Filled, 3, 0};
+    puzzle.cells[cell_index(0, 2)] = Cell{Empty, 0, 0};
+    menu_left_down(100, 170);
+    EXPECT_EQ(game_mode, 1);
+    EXPECT_EQ(menu_page, 4);
+    const char* picture = "####..###";
+    for (int32_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(puzzle.cells[i].state, picture[i] == '#' ? Filled : Empty);
+        if (picture[i] == '#') {
+            EXPECT_EQ(puzzle.cells[i].color, 0);
+        }
+    }
+    EXPECT_TRUE(same_cells(puzzle.cells, result_cells));
+}
+
+// Columns of two need four painted cells, rows of one give two: the search
+// fails, and the grid still shows what it left.
+TEST_F(Menu, SolveCopiesTheResultEvenWhenTheSearchFails) {
+    set_puzzle(2, 2, {{{1, 0}}, {{1, 0}}, {{2, 0}}, {{2, 0}}});
+    colour_mode = 0;
+    // A state no solver writes, so that an untouched cell shows.
+    puzzle.cells.assign(4, Cell{7, 9, 1});
+    menu_left_down(100, 170);
+    EXPECT_EQ(game_mode, 1);
+    EXPECT_EQ(solved, 0);
+    ASSERT_EQ(result_cells.size(), 4u);
+    EXPECT_TRUE(same_cells(puzzle.cells, result_cells));
+}
+
+// A click tests every button, and hover takes the first: seen with two
+// buttons laid over each other, which the real table never has.
+TEST_F(Menu, ClickRunsThroughEveryButtonHoverTakesTheFirst) {
+    buttons.insert(buttons.begin() + 1, Button{"Over Back", 6, -10, 4, 1, About, 0});
+    menu_mouse_move(100, 100);
+    EXPECT_EQ(hover_command, Back);
+    menu_left_down(100, 100);
+    EXPECT_EQ(game_mode, 1);   // Back acted
+    EXPECT_EQ(menu_page, 9);   // and so did the button after it
+}
+
+}  // namespace
