@@ -1,0 +1,285 @@
+#include "render/font.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+uint32_t font_base = 0;
+GlyphMetrics glyph_metrics[256] = {};
+int32_t text_align = Left;
+
+namespace {
+
+constexpr const char* face_pattern = "Comic Sans MS:bold";
+constexpr double extrusion = 0.01;
+// Largest distance, in em, between a curve and the chords that stand for it.
+constexpr double flatness = 0.0005;
+constexpr int glyph_count = 255;  // codes 0 .. 254; 255 stays empty
+
+// Codes 128 .. 159 of Windows-1252; the five it leaves undefined keep their
+// own value, as the system's code-page conversion does. Every other code
+// equals its Unicode value.
+constexpr char32_t cp1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t ansi_to_unicode(int code) {
+    if (code >= 128 && code < 160) return cp1252_high[code - 128];
+    return static_cast<char32_t>(code);
+}
+
+struct Point {
+    double x;
+    double y;
+};
+
+using Contour = std::vector<Point>;
+
+// Collects an outline as closed polylines in em units.
+struct OutlineWalk {
+    double em;
+    std::vector<Contour> contours;
+    Point last{};
+};
+
+Point em_point(const OutlineWalk& walk, const FT_Vector* v) {
+    return {static_cast<double>(v->x) / walk.em, static_cast<double>(v->y) / walk.em};
+}
+
+void add_point(OutlineWalk& walk, Point p) {
+    Contour& contour = walk.contours.back();
+    if (contour.empty() || contour.back().x != p.x || contour.back().y != p.y) contour.push_back(p);
+    walk.last = p;
+}
+
+// Uniform steps chosen by Wang's bound from the second differences of the
+// control points, so the chords stay within `flatness` of the curve.
+int curve_steps(double degree_factor, double second_difference) {
+    const double n = std::ceil(std::sqrt(degree_factor * second_difference / flatness));
+    return std::clamp(static_cast<int>(n), 1, 100);
+}
+
+double length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+int move_to(const FT_Vector* to, void* user) {
+    auto& walk = *static_cast<OutlineWalk*>(user);
+    walk.contours.emplace_back();
+    add_point(walk, em_point(walk, to));
+    return 0;
+}
+
+int line_to(const FT_Vector* to, void* user) {
+    auto& walk = *static_cast<OutlineWalk*>(user);
+    add_point(walk, em_point(walk, to));
+    return 0;
+}
+
+int conic_to(const FT_Vector* control, const FT_Vector* to, void* user) {
+    auto& walk = *static_cast<OutlineWalk*>(user);
+    const Point p0 = walk.last;
+    const Point p1 = em_point(walk, control);
+    const Point p2 = em_point(walk, to);
+    const int steps = curve_steps(0.25, length(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y));
+    for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const double u = 1 - t;
+        add_point(walk, {u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x, u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
+    }
+    return 0;
+}
+
+int cubic_to(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+    auto& walk = *static_cast<OutlineWalk*>(user);
+    const Point p0 = walk.last;
+    const Point p1 = em_point(walk, control1);
+    const Point p2 = em_point(walk, control2);
+    const Point p3 = em_point(walk, to);
+    const double d = std::max(length(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y),
+                              length(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y));
+    const int steps = curve_steps(0.75, d);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const double u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
+        add_point(walk, {a * p0.x + b * p1.x + c * p2.x + e * p3.x, a * p0.y + b * p1.y + c * p2.y + e * p3.y});
+    }
+    return 0;
+}
+
+// The tessellator's output: with an edge-flag callback installed it hands
+// out separate triangles only.
+struct Triangles {
+    std::vector<Point> vertices;
+    std::deque<std::array<GLdouble, 3>> combined;  // addresses must stay put
+};
+
+void GLAPIENTRY on_begin(GLenum, void*) {}
+void GLAPIENTRY on_edge_flag(GLboolean, void*) {}
+void GLAPIENTRY on_end(void*) {}
+
+void GLAPIENTRY on_vertex(void* vertex, void* data) {
+    const auto* v = static_cast<const GLdouble*>(vertex);
+    static_cast<Triangles*>(data)->vertices.push_back({v[0], v[1]});
+}
+
+void GLAPIENTRY on_combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+    auto& combined = static_cast<Triangles*>(data)->combined;
+    combined.push_back({coords[0], coords[1], coords[2]});
+    *out = combined.back().data();
+}
+
+template <typename F>
+_GLUfuncptr callback(F* f) {
+    return reinterpret_cast<_GLUfuncptr>(f);
+}
+
+std::vector<Point> tessellate(GLUtesselator* tess, const std::vector<Contour>& contours, bool even_odd) {
+    std::vector<std::array<GLdouble, 3>> points;
+    for (const Contour& contour : contours)
+        for (const Point& p : contour) points.push_back({p.x, p.y, 0.0});
+    Triangles triangles;
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, even_odd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
+    gluTessBeginPolygon(tess, &triangles);
+    size_t next = 0;
+    for (const Contour& contour : contours) {
+        gluTessBeginContour(tess);
+        for (size_t i = 0; i < contour.size(); ++i, ++next) gluTessVertex(tess, points[next].data(), points[next].data());
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+    return std::move(triangles.vertices);
+}
+
+// Front face at z = 0, back face at -extrusion, walls between them.
+void emit_glyph(const std::vector<Point>& triangles, const std::vector<Contour>& contours) {
+    glBegin(GL_TRIANGLES);
+    for (const Point& p : triangles) glVertex3d(p.x, p.y, 0.0);
+    for (auto p = triangles.rbegin(); p != triangles.rend(); ++p) glVertex3d(p->x, p->y, -extrusion);
+    glEnd();
+    for (const Contour& contour : contours) {
+        glBegin(GL_QUAD_STRIP);
+        for (size_t i = 0; i <= contour.size(); ++i) {
+            const Point& p = contour[i % contour.size()];
+            glVertex3d(p.x, p.y, 0.0);
+            glVertex3d(p.x, p.y, -extrusion);
+        }
+        glEnd();
+    }
+}
+
+std::string find_face_file(int& index) {
+    std::string file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face_pattern));
+    if (!pattern) return file;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+void build_glyph(FT_Face face, GLUtesselator* tess, int code) {
+    const FT_UInt index = FT_Get_Char_Index(face, ansi_to_unicode(code));
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    const double em = face->units_per_EM;
+    const FT_Glyph_Metrics& m = slot->metrics;
+    glyph_metrics[code] = {
+        static_cast<float>(m.width / em),     static_cast<float>(m.height / em),
+        static_cast<float>(m.horiBearingX / em), static_cast<float>(m.horiBearingY / em),
+        static_cast<float>(m.horiAdvance / em), 0.0f,
+    };
+
+    OutlineWalk walk{em, {}, {}};
+    const FT_Outline_Funcs funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
+    FT_Outline_Decompose(&slot->outline, &funcs, &walk);
+    // The walk closes each contour on its first point; the polygon needs it
+    // once, and a contour of fewer than three points encloses nothing.
+    for (Contour& contour : walk.contours)
+        if (contour.size() > 1 && contour.front().x == contour.back().x && contour.front().y == contour.back().y)
+            contour.pop_back();
+    std::erase_if(walk.contours, [](const Contour& c) { return c.size() < 3; });
+
+    const bool even_odd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+    const std::vector<Point> triangles = tessellate(tess, walk.contours, even_odd);
+    glNewList(font_base + code, GL_COMPILE);
+    emit_glyph(triangles, walk.contours);
+    glTranslatef(glyph_metrics[code].advance, 0.0f, 0.0f);
+    glEndList();
+}
+
+}  // namespace
+
+void build_font() {
+    font_base = glGenLists(256);
+    // Nothing here is reported: without a face every list stays empty and
+    // every advance 0, and the game goes on without text.
+    int index = 0;
+    const std::string file = find_face_file(index);
+    if (file.empty()) return;
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return;
+    FT_Face face;
+    if (FT_New_Face(library, file.c_str(), index, &face) == 0) {
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+        if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
+            GLUtesselator* tess = gluNewTess();
+            gluTessCallback(tess, GLU_TESS_BEGIN_DATA, callback(on_begin));
+            gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, callback(on_edge_flag));
+            gluTessCallback(tess, GLU_TESS_VERTEX_DATA, callback(on_vertex));
+            gluTessCallback(tess, GLU_TESS_END_DATA, callback(on_end));
+            gluTessCallback(tess, GLU_TESS_COMBINE_DATA, callback(on_combine));
+            gluTessNormal(tess, 0.0, 0.0, 1.0);
+            for (int code = 0; code < glyph_count; ++code) build_glyph(face, tess, code);
+            gluDeleteTess(tess);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+void print_text(const char* format, ...) {
+    if (!format) return;
+    char text[256] = "";
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const size_t count = std::strlen(text);
+    float width = 0.0f;
+    for (size_t i = 0; i < count; ++i) width += glyph_metrics[static_cast<unsigned char>(text[i])].advance;
+
+    glPushMatrix();
+    if (text_align == Centred)
+        glTranslatef(0.5f - 0.5f * width, -0.8f, 0.01f);
+    else
+        glTranslatef(0.0f, -0.8f, 0.01f);
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(font_base);
+    glCallLists(static_cast<GLsizei>(count), GL_UNSIGNED_BYTE, text);
+    glPopAttrib();
+    glPopMatrix();
+}

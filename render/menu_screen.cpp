@@ -1,0 +1,113 @@
+#include "render/menu_screen.h"
+
+#include <GL/gl.h>
+
+#include "model/puzzle.h"
+#include "render/font.h"
+#include "render/puzzle_view.h"
+#include "render/tga.h"
+#include "shell/layout.h"
+#include "shell/menu.h"
+
+const char* const notice_text = "Left button paints, right button crosses out, Esc quits";
+
+void draw_scene() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    // The camera offset of the background and of the puzzle view.
+    glTranslatef(0.0f, 0.0f, puzzle_depth);
+    draw_background();
+    if (game_mode == 0) {
+        // Menu elements are placed in eye coordinates.
+        glLoadIdentity();
+        for (const Button& button : buttons) draw_button(button);
+        if (menu_page == Options) {
+            draw_mode_marker();
+        } else if (menu_page == About) {
+            draw_about_titles();
+        }
+        draw_notice();
+    } else if (game_mode == 1) {
+        draw_puzzle_view();
+    }
+}
+
+void draw_background() {
+    glPushMatrix();
+    // One unit behind the puzzle plane, behind everything else.
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    // Texture 0 holds no image, so without a picture the quad is plain white.
+    glBindTexture(GL_TEXTURE_2D, background_image.texture_id);
+    // Texturing stays on for the rest of the frame, and nothing after this
+    // gives a texture coordinate: every later primitive is modulated by the
+    // picture at (0, 5), the mean of its four corner pixels.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-20.0f, -20.0f, 0.0f);
+    glTexCoord2f(5.0f, 0.0f);
+    glVertex3f(20.0f, -20.0f, 0.0f);
+    glTexCoord2f(5.0f, 5.0f);
+    glVertex3f(20.0f, 20.0f, 0.0f);
+    glTexCoord2f(0.0f, 5.0f);
+    glVertex3f(-20.0f, 20.0f, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+void draw_button(const Button& button) {
+    text_align = Left;
+    if (button.page != 0 && button.page != menu_page) return;
+    if (hover_command == button.command)
+        glColor3f(0.6f, 0.6f, 0.6f);
+    else
+        glColor3f(0.0f, 0.0f, 0.0f);
+    glPushMatrix();
+    glTranslatef(button.x, button.y, menu_depth);
+    print_text(button.label.c_str());
+    glPopMatrix();
+}
+
+void draw_mode_marker() {
+    glPushMatrix();
+    text_align = Left;
+    glColor3ub(palette_red(palette[1]), palette_green(palette[1]), palette_blue(palette[1]));
+    // One unit left of the label of the selected kind.
+    if (colour_mode == 1)
+        glTranslatef(-3.0f, 5.0f, menu_depth);
+    else
+        glTranslatef(-3.0f, 6.0f, menu_depth);
+    print_text("\xBB");  // the guillemet of Windows-1252
+    glPopMatrix();
+}
+
+void draw_about_titles() {
+    // At depth 10, twice the size of the labels.
+    static constexpr struct {
+        const char* text;
+        float y;
+    } titles[] = {{"The Zemb", 2.0f}, {"Dudovado Dozuruv", 0.5f}};
+    text_align = Centred;
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glPushMatrix();
+    glLoadIdentity();
+    for (const auto& title : titles) {
+        glPushMatrix();
+        glTranslatef(0.0f, title.y, -10.0f);
+        print_text(title.text);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+void draw_notice() {
+    text_align = Centred;
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushMatrix();
+    glTranslatef(0.0f, -6.5f, menu_depth);
+    print_text(notice_text);
+    glPopMatrix();
+    glPopMatrix();
+}

@@ -1,0 +1,202 @@
+#include "render/puzzle_view.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "model/puzzle.h"
+#include "render/font.h"
+#include "shell/editing.h"
+#include "shell/layout.h"
+
+namespace {
+
+constexpr int32_t tile_colour = 15;  // tiles without a clue, and undecided cells
+constexpr int32_t line_colour = 3;
+constexpr int32_t fifth_line_colour = 4;
+constexpr int32_t blue_clue = 3;  // a dark tile: its number is drawn light
+// Clue-area lines lie just in front of the plane, clue tiles further out;
+// both offsets mostly fall inside one 16-bit depth step at this distance,
+// so it is the drawing order that keeps the lines visible.
+constexpr float clue_line_depth = 0.00001f;
+constexpr float clue_tile_depth = 0.01f;
+
+void set_palette_colour(int32_t entry) {
+    const uint32_t value = palette[entry];
+    glColor3ub(palette_red(value), palette_green(value), palette_blue(value));
+}
+
+void draw_line(float x, float y, float end_x, float end_y) {
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glBegin(GL_LINES);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(end_x, end_y, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+// Every fifth inner line of the grid stands out; the border does not.
+int32_t grid_line_colour(int32_t index, int32_t last) {
+    return index % 5 == 0 && index != 0 && index != last ? fifth_line_colour : line_colour;
+}
+
+// Draws one tile for the clue the walk has reached, its number first, and
+// steps the walk to the previous clue. Past the first clue the tile is empty.
+void draw_clue_tile(ClueList::const_reverse_iterator& clue, ClueList::const_reverse_iterator first) {
+    int32_t colour = tile_colour;
+    if (clue != first) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%2d", clue->length);
+        if (colour_mode && clue->color == blue_clue)
+            glColor3f(0.9f, 0.9f, 0.9f);
+        else
+            glColor3f(0.0f, 0.0f, 0.0f);
+        print_text(number);
+        if (colour_mode) colour = clue->color;
+        ++clue;
+    }
+    set_palette_colour(colour);
+    draw_tile();
+}
+
+}  // namespace
+
+void draw_puzzle_view() {
+    draw_grid_lines();
+    draw_clues();
+    draw_cells();
+    draw_current_color();
+    draw_menu_label();
+}
+
+void draw_grid_lines() {
+    const float width = puzzle.width * cell_size;
+    const float height = puzzle.height * cell_size;
+    const float col_clues = col_clue_cells * cell_size;
+    const float row_clues = row_clue_cells * cell_size;
+
+    glPushMatrix();
+    glTranslatef(grid_left, board_top, clue_line_depth);
+    for (int32_t k = 0; k <= col_clue_cells; ++k) {
+        glColor3f(0.0f, 0.0f, 1.0f);
+        draw_line(0.0f, -k * cell_size, width, 0.0f);
+    }
+    for (int32_t j = 0; j <= puzzle.width; ++j) {
+        glColor3f(0.0f, 0.0f, 1.0f);
+        draw_line(j * cell_size, 0.0f, 0.0f, -col_clues);
+    }
+    glPopMatrix();
+
+    glPushMatrix();
+    glTranslatef(board_left, grid_top, clue_line_depth);
+    for (int32_t k = 0; k <= puzzle.height; ++k) {
+        glColor3f(0.0f, 0.0f, 1.0f);
+        draw_line(0.0f, -k * cell_size, row_clues, 0.0f);
+    }
+    for (int32_t j = 0; j <= row_clue_cells; ++j) {
+        glColor3f(0.0f, 0.0f, 1.0f);
+        draw_line(j * cell_size, 0.0f, 0.0f, -height);
+    }
+    glPopMatrix();
+
+    glPushMatrix();
+    glTranslatef(grid_left, grid_top, 0.0f);
+    for (int32_t k = 0; k <= puzzle.height; ++k) {
+        set_palette_colour(grid_line_colour(k, puzzle.height));
+        draw_line(0.0f, -k * cell_size, width, 0.0f);
+    }
+    for (int32_t j = 0; j <= puzzle.width; ++j) {
+        set_palette_colour(grid_line_colour(j, puzzle.width));
+        draw_line(j * cell_size, 0.0f, 0.0f, -height);
+    }
+    glPopMatrix();
+}
+
+void draw_clues() {
+    text_align = Centred;
+
+    // The last clue of a line sits next to the grid, earlier ones further out.
+    glPushMatrix();
+    glTranslatef(board_left, grid_top, clue_tile_depth);
+    for (int32_t i = 0; i < puzzle.height; ++i) {
+        const ClueList& clues = puzzle.clue_lists[i];
+        auto clue = clues.crbegin();
+        for (int32_t n = row_clue_cells - 1; n >= 0; --n) {
+            glPushMatrix();
+            glTranslatef(static_cast<float>(n), static_cast<float>(-i), 0.0f);
+            draw_clue_tile(clue, clues.crend());
+            glPopMatrix();
+        }
+    }
+    glPopMatrix();
+
+    glPushMatrix();
+    glTranslatef(grid_left, board_top, clue_tile_depth);
+    for (int32_t j = 0; j < puzzle.width; ++j) {
+        const ClueList& clues = puzzle.clue_lists[puzzle.height + j];
+        auto clue = clues.crbegin();
+        for (int32_t y = 1 - col_clue_cells; y <= 0; ++y) {
+            glPushMatrix();
+            glTranslatef(static_cast<float>(j), static_cast<float>(y), 0.0f);
+            draw_clue_tile(clue, clues.crend());
+            glPopMatrix();
+        }
+    }
+    glPopMatrix();
+}
+
+void draw_cells() {
+    glPushMatrix();
+    glTranslatef(grid_left, grid_top, 0.0f);
+    for (int32_t r = 0; r < puzzle.height; ++r) {
+        for (int32_t c = 0; c < puzzle.width; ++c) {
+            const Cell& cell = puzzle.cells[cell_index(r, c)];
+            glPushMatrix();
+            glTranslatef(c * cell_size, -r * cell_size, 0.0f);
+            // The drag preview shows the colour being painted, whatever the state.
+            if (cell.preview == 1)
+                set_palette_colour(current_color);
+            else if (cell.state == Filled)
+                set_palette_colour(cell.color);
+            else if (cell.state == Empty)
+                glColor3f(0.7f, 0.7f, 0.7f);
+            else
+                set_palette_colour(tile_colour);
+            draw_tile();
+            glPopMatrix();
+        }
+    }
+    glPopMatrix();
+}
+
+void draw_current_color() {
+    glPushMatrix();
+    // The free corner where the two clue areas meet.
+    glTranslatef(grid_left - 1.5f, grid_top + 1.5f, 0.0f);
+    set_palette_colour(current_color);
+    draw_tile();
+    glPopMatrix();
+}
+
+void draw_menu_label() {
+    text_align = Left;
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(-10.5f, 8.0f, menu_depth);
+    if (menu_label_hover)
+        glColor3f(0.6f, 0.6f, 0.6f);
+    else
+        glColor3f(0.0f, 0.0f, 0.0f);
+    print_text("Menu");
+    glPopMatrix();
+}
+
+void draw_tile() {
+    glBegin(GL_QUADS);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(cell_size, 0.0f, 0.0f);
+    glVertex3f(cell_size, -cell_size, 0.0f);
+    glVertex3f(0.0f, -cell_size, 0.0f);
+    glEnd();
+}

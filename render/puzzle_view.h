@@ -1,0 +1,15 @@
+// The board of the current puzzle: clue-area and grid lines, clue tiles,
+// cells, the current-colour swatch and the "Menu" label. Drawn relative to
+// the camera offset (0, 0, puzzle_depth) that draw_scene leaves in place.
+#pragma once
+
+// Grid lines, clues, cells, swatch, label: in this order, because where two
+// of them share a depth the one drawn first stays visible.
+void draw_puzzle_view();
+void draw_grid_lines();
+void draw_clues();
+void draw_cells();
+void draw_current_color();
+void draw_menu_label();
+// A filled square of side cell_size, right and down from the origin.
+void draw_tile();
