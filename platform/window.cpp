@@ -1,0 +1,463 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace platform {
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+};
+
+struct DeviceContext {
+    Window* window = nullptr;
+};
+
+// The framebuffer that frames are drawn into when the window's own depth
+// buffer is not 16 bits; its names belong to the context that made it.
+struct Offscreen {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+struct GLContext {
+    SDL_GLContext sdl = nullptr;
+    Offscreen offscreen;
+};
+
+namespace {
+
+WindowProc window_proc = nullptr;
+Window* the_window = nullptr;
+DeviceContext* live_dc = nullptr;
+GLContext* live_context = nullptr;
+GLContext* current_context = nullptr;
+WindowStep failing_step = WindowStep::None;
+
+std::deque<Message> queue;
+bool quit_posted = false;
+int32_t quit_code = 0;
+
+PFNGLGENFRAMEBUFFERSPROC gen_framebuffers;
+PFNGLBINDFRAMEBUFFERPROC bind_framebuffer;
+PFNGLGENRENDERBUFFERSPROC gen_renderbuffers;
+PFNGLBINDRENDERBUFFERPROC bind_renderbuffer;
+PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status;
+PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC get_attachment_parameter;
+PFNGLBLITFRAMEBUFFERPROC blit_framebuffer;
+
+bool failing(WindowStep step) { return failing_step == step; }
+
+template <typename F>
+bool load(F& function, const char* name) {
+    function = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    return function != nullptr;
+}
+
+bool load_framebuffer_functions() {
+    return load(gen_framebuffers, "glGenFramebuffers") && load(bind_framebuffer, "glBindFramebuffer") &&
+           load(gen_renderbuffers, "glGenRenderbuffers") && load(bind_renderbuffer, "glBindRenderbuffer") &&
+           load(renderbuffer_storage, "glRenderbufferStorage") &&
+           load(framebuffer_renderbuffer, "glFramebufferRenderbuffer") &&
+           load(check_framebuffer_status, "glCheckFramebufferStatus") &&
+           load(get_attachment_parameter, "glGetFramebufferAttachmentParameteriv") &&
+           load(blit_framebuffer, "glBlitFramebuffer");
+}
+
+Offscreen* current_offscreen() {
+    if (!current_context || current_context->offscreen.framebuffer == 0) return nullptr;
+    return &current_context->offscreen;
+}
+
+void size_offscreen(Offscreen& offscreen, int32_t width, int32_t height) {
+    bind_renderbuffer(GL_RENDERBUFFER, offscreen.colour);
+    renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    bind_renderbuffer(GL_RENDERBUFFER, offscreen.depth);
+    renderbuffer_storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    bind_renderbuffer(GL_RENDERBUFFER, 0);
+    offscreen.width = width;
+    offscreen.height = height;
+}
+
+// The offscreen frame follows the window's size, as the window's own
+// buffers would.
+void fit_offscreen() {
+    Offscreen* offscreen = current_offscreen();
+    if (!offscreen || !the_window) return;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(the_window->sdl, &width, &height);
+    if (width > 0 && height > 0 && (width != offscreen->width || height != offscreen->height))
+        size_offscreen(*offscreen, width, height);
+}
+
+// Windows reports key codes in upper case for letters; the rest of the
+// printable range matches.
+uint32_t key_code(SDL_Keycode sym) {
+    if (sym >= 'a' && sym <= 'z') return static_cast<uint32_t>(sym - 'a' + 'A');
+    return static_cast<uint32_t>(sym);
+}
+
+// Positions travel as the low and high 16 bits of one value, unsigned.
+int32_t position(Sint32 value) { return static_cast<int32_t>(static_cast<uint16_t>(value)); }
+
+bool decode(const SDL_Event& event, Message& message) {
+    message.window = the_window;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
+        message.key = key_code(event.key.keysym.sym);
+        return true;
+    case SDL_MOUSEMOTION:
+        message.kind = MessageKind::MouseMove;
+        message.x = position(event.motion.x);
+        message.y = position(event.motion.y);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_LEFT)
+            message.kind = down ? MessageKind::LeftDown : MessageKind::LeftUp;
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+            message.kind = down ? MessageKind::RightDown : MessageKind::RightUp;
+        else
+            return false;
+        message.x = position(event.button.x);
+        message.y = position(event.button.y);
+        return true;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            fit_offscreen();
+            message.kind = MessageKind::Size;
+            message.x = event.window.data1;
+            message.y = event.window.data2;
+            return true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            message.kind = MessageKind::Close;
+            return true;
+        }
+        return false;
+    case SDL_QUIT:
+        // The system asks the program to end (last window closed, a signal).
+        message.kind = MessageKind::Close;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool fill_queue(bool wait) {
+    SDL_Event event;
+    while (queue.empty()) {
+        const int got = wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event);
+        if (!got) return false;
+        Message message;
+        if (decode(event, message)) queue.push_back(message);
+    }
+    return true;
+}
+
+int32_t ignore_messages(Window*, const Message&) { return 0; }
+
+struct TestWindow {
+    Window* window = nullptr;
+    DeviceContext* dc = nullptr;
+    GLContext* context = nullptr;
+} test_window;
+
+}  // namespace
+
+bool register_window_class(WindowProc proc) {
+    if (failing(WindowStep::RegisterClass)) return false;
+    // A click that focuses the window is still a click, and losing focus
+    // must not minimise the full-screen window.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    window_proc = proc;
+    return true;
+}
+
+Window* create_window(const char* caption, int32_t width, int32_t height) {
+    if (failing(WindowStep::CreateWindow) || !window_proc) return nullptr;
+    // The request: double-buffered RGBA, 16 colour bits, 16 depth bits,
+    // nothing else. SDL fixes the format when it creates the window.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_Window* sdl = SDL_CreateWindow(caption, 0, 0, width, height,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (!sdl) return nullptr;
+    the_window = new Window{sdl};
+    Message create;
+    create.window = the_window;
+    create.kind = MessageKind::Create;
+    window_proc(the_window, create);
+    return the_window;
+}
+
+void show_window(Window* window) {
+    if (!window) return;
+    SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+    SDL_SetWindowInputFocus(window->sdl);
+    fit_offscreen();
+    // Showing a window tells its procedure the size it was shown at.
+    Message size;
+    size.window = window;
+    size.kind = MessageKind::Size;
+    client_size(window, size.x, size.y);
+    send_message(window, size);
+}
+
+DeviceContext* get_device_context(Window* window) {
+    if (!window) return nullptr;
+    live_dc = new DeviceContext{window};
+    return live_dc;
+}
+
+GLContext* create_context(DeviceContext* dc) {
+    if (failing(WindowStep::CreateContext) || !dc) return nullptr;
+    SDL_GLContext sdl = SDL_GL_CreateContext(dc->window->sdl);
+    if (!sdl) return nullptr;
+    // SDL makes a new context current at once; the caller decides that.
+    SDL_GL_MakeCurrent(dc->window->sdl, nullptr);
+    current_context = nullptr;
+    live_context = new GLContext{sdl, {}};
+    return live_context;
+}
+
+bool make_current(DeviceContext* dc, GLContext* context) {
+    if (context && failing(WindowStep::MakeCurrent)) return false;
+    if (!dc || (context && context != live_context)) return false;
+    if (SDL_GL_MakeCurrent(dc->window->sdl, context ? context->sdl : nullptr) != 0) return false;
+    current_context = context;
+    if (current_offscreen()) bind_framebuffer(GL_FRAMEBUFFER, current_context->offscreen.framebuffer);
+    return true;
+}
+
+// SDL reports the format it obtained only through a current context.
+bool choose_pixel_format(DeviceContext* dc) {
+    if (failing(WindowStep::ChoosePixelFormat) || !dc || !current_context) return false;
+    int double_buffer = 0;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int alpha = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffer);
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
+    return double_buffer == 1 && red > 0 && green > 0 && blue > 0 && red + green + blue + alpha >= 16;
+}
+
+bool set_pixel_format(DeviceContext* dc) {
+    if (failing(WindowStep::SetPixelFormat) || !dc || !current_context) return false;
+    int window_depth = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &window_depth);
+    if (window_depth == 16) return true;
+    // Small depth offsets of the board must fall within one depth step, so
+    // a deeper buffer than 16 bits would change what shows.
+    if (!load_framebuffer_functions()) return false;
+    Offscreen& offscreen = current_context->offscreen;
+    gen_framebuffers(1, &offscreen.framebuffer);
+    gen_renderbuffers(1, &offscreen.colour);
+    gen_renderbuffers(1, &offscreen.depth);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(dc->window->sdl, &width, &height);
+    size_offscreen(offscreen, width, height);
+    bind_framebuffer(GL_FRAMEBUFFER, offscreen.framebuffer);
+    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen.colour);
+    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreen.depth);
+    GLint depth = 0;
+    get_attachment_parameter(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    if (check_framebuffer_status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || depth != 16) {
+        bind_framebuffer(GL_FRAMEBUFFER, 0);
+        offscreen.framebuffer = 0;
+        return false;
+    }
+    return true;
+}
+
+bool delete_context(GLContext* context) {
+    // A context already deleted is refused, as a stale handle would be.
+    if (!context || context != live_context) return false;
+    if (current_context == context) current_context = nullptr;
+    SDL_GL_DeleteContext(context->sdl);
+    delete context;
+    live_context = nullptr;
+    return true;
+}
+
+void release_device_context(Window*, DeviceContext* dc) {
+    if (!dc || dc != live_dc) return;
+    delete dc;
+    live_dc = nullptr;
+}
+
+void client_size(Window* window, int32_t& width, int32_t& height) {
+    int w = 0;
+    int h = 0;
+    if (window) SDL_GetWindowSize(window->sdl, &w, &h);
+    width = w;
+    height = h;
+}
+
+bool peek_message() { return quit_posted || fill_queue(false); }
+
+bool get_message(Message& message) {
+    // The quit message comes before any input still waiting, so nothing
+    // is handled after the shutdown.
+    if (quit_posted) {
+        quit_posted = false;
+        message = Message{};
+        message.kind = MessageKind::Quit;
+        message.x = quit_code;
+        return false;
+    }
+    if (!fill_queue(true)) {
+        message = Message{};
+        message.kind = MessageKind::Quit;
+        return false;
+    }
+    message = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+int32_t dispatch_message(const Message& message) { return send_message(message.window, message); }
+
+int32_t send_message(Window* window, const Message& message) {
+    if (!window_proc) return 0;
+    return window_proc(window, message);
+}
+
+void post_quit_message(int32_t exit_code) {
+    quit_posted = true;
+    quit_code = exit_code;
+}
+
+void swap_buffers(DeviceContext* dc) {
+    if (!dc) return;
+    if (Offscreen* offscreen = current_offscreen()) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(dc->window->sdl, &width, &height);
+        bind_framebuffer(GL_READ_FRAMEBUFFER, offscreen->framebuffer);
+        bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        blit_framebuffer(0, 0, offscreen->width, offscreen->height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+        SDL_GL_SwapWindow(dc->window->sdl);
+        bind_framebuffer(GL_FRAMEBUFFER, offscreen->framebuffer);
+        return;
+    }
+    SDL_GL_SwapWindow(dc->window->sdl);
+}
+
+std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height) {
+    std::vector<uint8_t> pixels;
+    if (!current_context || width <= 0 || height <= 0) return pixels;
+    int32_t frame_height = 0;
+    if (Offscreen* offscreen = current_offscreen()) {
+        frame_height = offscreen->height;
+    } else {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(the_window->sdl, &w, &h);
+        frame_height = h;
+        glReadBuffer(GL_BACK);
+    }
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::vector<uint8_t> rows(pixels.size());
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, frame_height - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    // GL counts rows from the bottom.
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int32_t row = 0; row < height; ++row)
+        std::copy_n(rows.begin() + static_cast<ptrdiff_t>(row * stride), stride,
+                    pixels.begin() + static_cast<ptrdiff_t>((height - 1 - row) * stride));
+    return pixels;
+}
+
+int32_t depth_bits() {
+    if (current_offscreen()) return 16;
+    if (!current_context) return 0;
+    int depth = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    return depth;
+}
+
+bool change_display_mode(int32_t width, int32_t height) {
+    if (!the_window) return false;
+    const int display = SDL_GetWindowDisplayIndex(the_window->sdl);
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest{};
+    if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
+    if (closest.w != width || closest.h != height) return false;
+    if (SDL_SetWindowDisplayMode(the_window->sdl, &closest) != 0) return false;
+    return SDL_SetWindowFullscreen(the_window->sdl, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void restore_display_mode() {
+    if (the_window) SDL_SetWindowFullscreen(the_window->sdl, 0);
+}
+
+void fail_step(WindowStep step) { failing_step = step; }
+
+bool open_test_window() {
+    close_test_window();
+    if (!register_window_class(ignore_messages)) return false;
+    TestWindow& t = test_window;
+    t.window = create_window("The Zemb - Dudovado Dozuruv", 800, 600);
+    if (!t.window) return false;
+    t.dc = get_device_context(t.window);
+    t.context = create_context(t.dc);
+    if (!t.context || !make_current(t.dc, t.context) || !choose_pixel_format(t.dc) || !set_pixel_format(t.dc))
+        return false;
+    show_window(t.window);
+    return true;
+}
+
+void close_test_window() {
+    TestWindow& t = test_window;
+    if (t.context) {
+        make_current(t.dc, nullptr);
+        delete_context(t.context);
+    }
+    if (t.dc) release_device_context(t.window, t.dc);
+    if (t.window) {
+        SDL_DestroyWindow(t.window->sdl);
+        if (the_window == t.window) the_window = nullptr;
+        delete t.window;
+    }
+    t = TestWindow{};
+    queue.clear();
+    quit_posted = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// The game's one window: creating it, binding OpenGL to it, the messages it
+// receives, presenting frames and the full-screen display mode. Frames are
+// always drawn with a 16-bit depth buffer, offscreen when the window's own
+// buffer has another depth.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct Window;
+struct DeviceContext;  // the window's drawing surface: frames are drawn and swapped on it
+struct GLContext;
+
+enum class MessageKind { Create, Size, KeyDown, KeyUp, MouseMove, LeftDown, LeftUp, RightDown, RightUp, Close, Quit };
+
+struct Message {
+    Window* window = nullptr;
+    MessageKind kind = MessageKind::Quit;
+    uint32_t key = 0;  // KeyDown, KeyUp: key code; Escape is 27, letters are 'A' .. 'Z'
+    int32_t x = 0;     // mouse: client pixels from the top left; Size: width
+    int32_t y = 0;     // Size: height
+};
+
+using WindowProc = int32_t (*)(Window* window, const Message& message);
+
+// Starts the video system and records the procedure that every message of
+// the window goes to.
+bool register_window_class(WindowProc proc);
+// Borderless and hidden at 0, 0; the procedure gets Create before this returns.
+Window* create_window(const char* caption, int32_t width, int32_t height);
+// Shows, raises and focuses the window; the procedure gets Size.
+void show_window(Window* window);
+
+// Binding OpenGL, in the order the window procedure runs the steps.
+DeviceContext* get_device_context(Window* window);
+GLContext* create_context(DeviceContext* dc);
+bool make_current(DeviceContext* dc, GLContext* context);  // no context: release
+// True when the format obtained is double-buffered RGBA with >= 16 colour bits.
+bool choose_pixel_format(DeviceContext* dc);
+// Provides the 16-bit depth buffer, offscreen if need be.
+bool set_pixel_format(DeviceContext* dc);
+bool delete_context(GLContext* context);
+void release_device_context(Window* window, DeviceContext* dc);
+void client_size(Window* window, int32_t& width, int32_t& height);
+
+// Messages: peek never waits; get returns false for the quit message.
+bool peek_message();
+bool get_message(Message& message);
+int32_t dispatch_message(const Message& message);  // to message.window's procedure
+int32_t send_message(Window* window, const Message& message);  // handled before it returns
+void post_quit_message(int32_t exit_code);
+
+void swap_buffers(DeviceContext* dc);
+// RGB bytes of the frame being drawn, rows from the top of the window down.
+std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height);
+// Depth bits of the buffer frames are drawn with (16 once set_pixel_format succeeded).
+int32_t depth_bits();
+
+// Full screen at width x height; restore returns to the desktop's own mode.
+bool change_display_mode(int32_t width, int32_t height);
+void restore_display_mode();
+
+// For tests: make one named step of register_window_class .. set_pixel_format fail.
+enum class WindowStep { None, RegisterClass, CreateWindow, ChoosePixelFormat, SetPixelFormat, CreateContext, MakeCurrent };
+void fail_step(WindowStep step);
+
+// For tests that draw without the game's window procedure: the 800 x 600
+// window with its context current and its 16-bit depth buffer. Returns
+// false when any step fails; close_test_window undoes it.
+bool open_test_window();
+void close_test_window();
+
+}  // namespace platform
