@@ -1,0 +1,79 @@
+#include "shell/main_loop.h"
+
+#include "model/generator.h"
+#include "model/puzzle.h"
+#include "model/puzzle_file.h"
+#include "platform/system.h"
+#include "render/menu_screen.h"
+#include "shell/menu.h"
+#include "shell/window_proc.h"
+#include "solver/search.h"
+#include "solver/solver_state.h"
+
+uint32_t frames_drawn = 0;
+
+namespace {
+
+void startup_failed(const char* text) { platform::show_message_box(text, "Error", platform::BoxIcon::Error); }
+
+}  // namespace
+
+platform::Window* start_game() {
+    if (!platform::register_window_class(window_proc)) {
+        startup_failed("Failed To Register The Window Class.");
+        return nullptr;
+    }
+    // The rendering context and the scene are set up inside this call,
+    // while the display still has its old mode.
+    platform::Window* window = platform::create_window("The Zemb - Dudovado Dozuruv", 800, 600);
+    if (!window) {
+        startup_failed("Window Creation Error.");
+        return nullptr;
+    }
+    // A display that keeps its mode still shows the window at the top left.
+    platform::change_display_mode(800, 600);
+    platform::show_window(window);
+    init_puzzle();
+    build_buttons();
+    build_palette();
+    generate_puzzle();
+    return window;
+}
+
+int32_t main_loop(platform::Window* window) {
+    platform::Message message;
+    for (;;) {
+        while (platform::peek_message()) {
+            if (!platform::get_message(message)) return 1;
+            platform::dispatch_message(message);
+        }
+        draw_scene();
+        platform::swap_buffers(window_dc);
+        ++frames_drawn;
+        if (key_down[27]) {
+            platform::Message close;
+            close.window = window;
+            close.kind = platform::MessageKind::Close;
+            platform::send_message(window, close);
+        }
+    }
+}
+
+int32_t run_test_mode() {
+    init_puzzle();
+    build_buttons();
+    build_palette();
+    generate_puzzle();
+    // Without test.zmb the generated puzzle stays and is solved instead.
+    read_puzzle_file("test.zmb");
+    prepare_solver(solver_state);
+    search(solver_state, 0);
+    return 0;
+}
+
+int32_t run_game() {
+    if (test_mode) return run_test_mode();
+    platform::Window* window = start_game();
+    if (!window) return 0;
+    return main_loop(window);
+}

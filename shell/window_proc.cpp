@@ -1,0 +1,100 @@
+#include "shell/window_proc.h"
+
+#include "platform/system.h"
+#include "render/scene.h"
+#include "shell/editing.h"
+#include "shell/menu.h"
+
+platform::DeviceContext* window_dc = nullptr;
+platform::GLContext* gl_context = nullptr;
+uint32_t key_down[256] = {};
+
+namespace {
+
+// A failed step still lets the window be created; the quit message ends
+// the main loop before any frame.
+void creation_failed(const char* text) {
+    platform::show_message_box(text, "Error", platform::BoxIcon::Error);
+    platform::post_quit_message(0);
+}
+
+void create(platform::Window* window) {
+    window_dc = platform::get_device_context(window);
+    gl_context = platform::create_context(window_dc);
+    if (!gl_context) return creation_failed("Can't Create A GL Rendering Context.");
+    if (!platform::make_current(window_dc, gl_context)) return creation_failed("Can't activate GLRC.");
+    // The format obtained can only be examined through a current context.
+    if (!platform::choose_pixel_format(window_dc)) return creation_failed("Can't Find A Suitable PixelFormat.");
+    if (!platform::set_pixel_format(window_dc)) return creation_failed("Can't Set The PixelFormat.");
+    int32_t width = 0;
+    int32_t height = 0;
+    platform::client_size(window, width, height);
+    init_scene(width, height);
+}
+
+// The display mode goes back before the context is released.
+void shut_down(platform::Window* window) {
+    platform::restore_display_mode();
+    platform::make_current(window_dc, nullptr);
+    platform::delete_context(gl_context);
+    platform::release_device_context(window, window_dc);
+    platform::post_quit_message(0);
+}
+
+void left_down(platform::Window* window, int32_t x, int32_t y) {
+    if (game_mode == 0) {
+        menu_left_down(x, y);
+        if (game_mode == 2) {
+            platform::Message close;
+            close.window = window;
+            close.kind = platform::MessageKind::Close;
+            platform::send_message(window, close);
+        }
+    } else if (game_mode == 1) {
+        puzzle_left_down(x, y);
+    }
+}
+
+}  // namespace
+
+int32_t window_proc(platform::Window* window, const platform::Message& message) {
+    using platform::MessageKind;
+    const int32_t x = message.x;
+    const int32_t y = message.y;
+    switch (message.kind) {
+    case MessageKind::Create:
+        create(window);
+        return 0;
+    case MessageKind::Size:
+        resize_scene(x, y);
+        return 0;
+    case MessageKind::KeyDown:
+    case MessageKind::KeyUp:
+        if (message.key < 256) key_down[message.key] = message.kind == MessageKind::KeyDown ? 1 : 0;
+        return 0;
+    case MessageKind::MouseMove:
+        if (game_mode == 0)
+            menu_mouse_move(x, y);
+        else if (game_mode == 1)
+            puzzle_mouse_move(x, y);
+        return 0;
+    case MessageKind::LeftDown:
+        left_down(window, x, y);
+        return 0;
+    case MessageKind::LeftUp:
+        if (game_mode == 1) puzzle_left_up(x, y);
+        return 0;
+    case MessageKind::RightDown:
+        if (game_mode == 1) puzzle_right_down(x, y);
+        return 0;
+    case MessageKind::RightUp:
+        if (game_mode == 1) puzzle_right_up(x, y);
+        return 0;
+    case MessageKind::Close:
+        shut_down(window);
+        return 0;
+    case MessageKind::Quit:
+        return 0;
+    }
+    return 0;
+}

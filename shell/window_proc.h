@@ -1,0 +1,14 @@
+// The window procedure: the one place where the window's messages are
+// decoded. It owns the rendering context, records which keys are down and
+// routes the mouse to the menu or the puzzle view by game_mode.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+extern platform::DeviceContext* window_dc;  // frames are drawn and swapped on it
+extern platform::GLContext* gl_context;     // current from creation to shutdown
+extern uint32_t key_down[256];              // 1 while the key of that code is down
+
+int32_t window_proc(platform::Window* window, const platform::Message& message);
