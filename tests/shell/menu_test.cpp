@@ -202,14 +202,13 @@ TEST_F(Menu, GenerateMakesAFreshPuzzleOfTheChosenKind) {
 //       #..            #  .  .
 //       ###            #  #  #
 // is solved by line logic alone.
-TEST_F(Menu, SolveReplacesTheGridWithTheSolution) {
+TEST_F(Menu, SolveFillsTheGridWithTheSolution) {
     set_puzzle(3, 3, {{{3, 0}}, {{1, 0}}, {{3, 0}}, {{3, 0}}, {{1, 0}, {1, 0}}, {{1, 0}, {1, 0}}});
     colour_mode = 0;
-    puzzle.cells[cell_index(1, 1)] = Cell{Filled, 3, 0};
-    puzzle.cells[cell_index(0, 2)] = Cell{Empty, 0, 0};
     menu_left_down(100, 170);
     EXPECT_EQ(game_mode, 1);
     EXPECT_EQ(menu_page, 4);
+    EXPECT_EQ(solved, 1);
     const char* picture = "####..###";
     for (int32_t i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
@@ -221,17 +220,25 @@ TEST_F(Menu, SolveReplacesTheGridWithTheSolution) {
     EXPECT_TRUE(same_cells(puzzle.cells, result_cells));
 }
 
-// Columns of two need four painted cells, rows of one give two: the search
-// fails, and the grid still shows what it left.
+// Row 0 full, row 1 empty, columns 2 and 3 hold only row 0; in rows 2 and 3
+// of columns 0 and 1 either diagonal fits, so logic stops short and the
+// search fails. The grid still shows what logic decided.
 TEST_F(Menu, SolveCopiesTheResultEvenWhenTheSearchFails) {
-    set_puzzle(2, 2, {{{1, 0}}, {{1, 0}}, {{2, 0}}, {{2, 0}}});
+    set_puzzle(4, 4,
+               {{{4, 0}}, {{0, 0}}, {{1, 0}}, {{1, 0}},
+                {{1, 0}, {1, 0}}, {{1, 0}, {1, 0}}, {{1, 0}}, {{1, 0}}});
     colour_mode = 0;
-    // A state no solver writes, so that an untouched cell shows.
-    puzzle.cells.assign(4, Cell{7, 9, 1});
     menu_left_down(100, 170);
     EXPECT_EQ(game_mode, 1);
     EXPECT_EQ(solved, 0);
-    ASSERT_EQ(result_cells.size(), 4u);
+    ASSERT_EQ(puzzle.cells.size(), 16u);
+    // The full row is decided by any line logic; the ambiguous block by none.
+    for (int32_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(puzzle.cells[cell_index(0, c)].state, Filled);
+    }
+    for (int32_t i : {cell_index(2, 0), cell_index(2, 1), cell_index(3, 0), cell_index(3, 1)}) {
+        EXPECT_EQ(puzzle.cells[i].state, Undecided);
+    }
     EXPECT_TRUE(same_cells(puzzle.cells, result_cells));
 }
 
