@@ -157,15 +157,22 @@ bool decode(const SDL_Event& event, Message& message) {
     }
 }
 
+// SDL ends each round of polling with a marker of its own, so a round is
+// always drained to its end; stopping early would leave the marker in front
+// of the next event and report an empty queue while one is waiting.
 bool fill_queue(bool wait) {
+    if (!queue.empty()) return true;
     SDL_Event event;
-    while (queue.empty()) {
-        const int got = wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event);
-        if (!got) return false;
+    auto take = [](const SDL_Event& e) {
         Message message;
-        if (decode(event, message)) queue.push_back(message);
+        if (decode(e, message)) queue.push_back(message);
+    };
+    while (wait && queue.empty()) {
+        if (!SDL_WaitEvent(&event)) return false;
+        take(event);
     }
-    return true;
+    while (SDL_PollEvent(&event)) take(event);
+    return !queue.empty();
 }
 
 int32_t ignore_messages(Window*, const Message&) { return 0; }

@@ -87,4 +87,107 @@ TEST_F(WindowTest, ReadBackCountsRowsFromTheTopAndSurvivesTheSwap) {
     EXPECT_EQ(pixel(0, 0), (Rgb{255, 0, 0}));
 }
 
+// SDL events as the game's window procedure receives them.
+TEST_F(WindowTest, EventsBecomeMessagesOfPlainIntegers) {
+    using platform::MessageKind;
+    platform::Message message;
+    while (platform::peek_message()) platform::get_message(message);
+
+    auto key = [](Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        return e;
+    };
+    auto motion = [](Sint32 x, Sint32 y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    };
+    auto button = [](Uint32 type, Uint8 which, Sint32 x, Sint32 y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    auto window = [](Uint8 what, Sint32 a, Sint32 b) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.data1 = a;
+        e.window.data2 = b;
+        return e;
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        MessageKind kind;
+        uint32_t key;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {"escape down", key(SDL_KEYDOWN, SDLK_ESCAPE), MessageKind::KeyDown, 27, 0, 0},
+        {"letter up, upper case", key(SDL_KEYUP, SDLK_a), MessageKind::KeyUp, 'A', 0, 0},
+        {"move", motion(123, 456), MessageKind::MouseMove, 0, 123, 456},
+        {"move left of the window, read unsigned", motion(-1, 5), MessageKind::MouseMove, 0, 65535, 5},
+        {"left down", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), MessageKind::LeftDown, 0, 10, 20},
+        {"left up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 21), MessageKind::LeftUp, 0, 11, 21},
+        {"right down", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 12, 22), MessageKind::RightDown, 0, 12, 22},
+        {"right up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 13, 23), MessageKind::RightUp, 0, 13, 23},
+        {"size", window(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 0), MessageKind::Size, 0, 640, 0},
+        {"close", window(SDL_WINDOWEVENT_CLOSE, 0, 0), MessageKind::Close, 0, 0, 0},
+        {"system quit", quit, MessageKind::Close, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Event event = c.event;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        ASSERT_TRUE(platform::peek_message());
+        ASSERT_TRUE(platform::get_message(message));
+        EXPECT_EQ(message.kind, c.kind);
+        EXPECT_NE(message.window, nullptr);
+        if (c.kind == MessageKind::KeyDown || c.kind == MessageKind::KeyUp) {
+            EXPECT_EQ(message.key, c.key);
+        }
+        EXPECT_EQ(message.x, c.x);
+        EXPECT_EQ(message.y, c.y);
+    }
+
+    // Keys without a code below 256 keep a code of 256 or more; the middle
+    // button and window events other than size and close bring nothing.
+    SDL_Event f1 = key(SDL_KEYDOWN, SDLK_F1);
+    SDL_PushEvent(&f1);
+    ASSERT_TRUE(platform::get_message(message));
+    EXPECT_GE(message.key, 256u);
+    SDL_Event middle = button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 1);
+    SDL_Event exposed = window(SDL_WINDOWEVENT_EXPOSED, 0, 0);
+    SDL_PushEvent(&middle);
+    SDL_PushEvent(&exposed);
+    EXPECT_FALSE(platform::peek_message());
+}
+
+// After the quit message has been posted nothing else is handled: it comes
+// before input that is still waiting.
+TEST_F(WindowTest, QuitComesBeforeWaitingInput) {
+    platform::Message message;
+    while (platform::peek_message()) platform::get_message(message);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    platform::post_quit_message(0);
+    ASSERT_TRUE(platform::peek_message());
+    EXPECT_FALSE(platform::get_message(message));
+    EXPECT_EQ(message.kind, platform::MessageKind::Quit);
+    ASSERT_TRUE(platform::get_message(message));
+    EXPECT_EQ(message.kind, platform::MessageKind::LeftDown);
+}
+
 }  // namespace
