@@ -78,7 +78,12 @@ void generate_puzzle_with_seed(uint32_t seed) {
     // Reading the file back leaves only the clues: the player starts from an
     // empty grid.
     write_puzzle_file(name);
-    read_puzzle_file(name);
+    if (!read_puzzle_file(name)) {
+        // No file could be read back (an unwritable folder): the painted grid
+        // stays, with whatever clue lists came before. Every line still gets a
+        // list, since the editor, the drawing and the solver index one per line.
+        puzzle.clue_lists.resize(static_cast<size_t>(puzzle.width) + static_cast<size_t>(puzzle.height));
+    }
 }
 
 void generate_puzzle() { generate_puzzle_with_seed(platform::tick_count()); }

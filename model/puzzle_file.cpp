@@ -1,8 +1,8 @@
 #include "model/puzzle_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -228,10 +228,16 @@ bool read_puzzle_file(const std::string& name) {
     const bool colour = n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
     colour_mode = colour ? 1 : 0;
 
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return false;
-    const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return false;
+    // Plain stdio: a stream's read error (a folder of that name) would throw.
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::string raw;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) raw.append(block, got);
+    const bool read_error = std::ferror(file) != 0;
+    std::fclose(file);
+    if (read_error) return false;
 
     TextStream in(raw);
     ReadResult result;

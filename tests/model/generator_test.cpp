@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "file_helpers.h"
@@ -137,4 +138,19 @@ TEST(Generator, SameSeedGivesTheSamePuzzle) {
         generate_puzzle_with_seed(556);
         EXPECT_NE(read_bytes(mode ? "generated.czmb" : "generated.zmb"), first);
     }
+}
+
+TEST(Generator, WithoutAPuzzleFileTheGridKeepsItsSolutionAndEveryLineAList) {
+    // A folder in the file's place: it can be neither written nor read.
+    std::filesystem::create_directory("generated.zmb");
+    init_puzzle();
+    colour_mode = 0;
+    generate_puzzle_with_seed(4242);
+    EXPECT_EQ(puzzle.width, 10);
+    EXPECT_EQ(puzzle.height, 10);
+    ASSERT_EQ(puzzle.clue_lists.size(), 20u);
+    for (const ClueList& list : puzzle.clue_lists) EXPECT_TRUE(list.empty());
+    const std::vector<Cell> painted = replay_black_and_white(4242);
+    for (size_t i = 0; i < painted.size(); ++i) EXPECT_EQ(puzzle.cells[i].state, painted[i].state) << i;
+    std::filesystem::remove("generated.zmb");
 }
