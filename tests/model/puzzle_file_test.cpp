@@ -230,3 +230,49 @@ TEST(PuzzleFileRoundTrip, RandomPaintedGridsReadBackAsTheirRuns) {
         for (const Cell& c : puzzle.cells) EXPECT_EQ(c.state, Undecided);
     }
 }
+
+TEST(PuzzleFileReader, MutatedFilesAreEitherRefusedOrSound) {
+    std::mt19937 rng(7);
+    const std::string alphabet = "0123456789 -+\r\n\tx";
+    for (int round = 0; round < 3000; ++round) {
+        init_puzzle();
+        const bool colour = round % 2 == 1;
+        colour_mode = colour ? 1 : 0;
+        puzzle.width = 1 + static_cast<int32_t>(rng() % 6);
+        puzzle.height = 1 + static_cast<int32_t>(rng() % 6);
+        reset_grid();
+        for (Cell& c : puzzle.cells) {
+            c.state = static_cast<int32_t>(rng() % 2);
+            c.color = colour ? 1 + static_cast<int32_t>(rng() % 2) : 0;
+        }
+        const std::string name = colour ? "fuzz.czmb" : "fuzz.zmb";
+        write_puzzle_file(name);
+        std::string text = read_bytes(name);
+        for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0 && !text.empty(); --edits) {
+            const size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0: text[at] = alphabet[rng() % alphabet.size()]; break;
+            case 1: text.erase(at, 1 + rng() % 3); break;
+            default: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+            }
+        }
+        write_bytes(name, text);
+        const std::string before = state_of_current_puzzle();
+        if (!read_puzzle_file(name)) {
+            EXPECT_EQ(state_of_current_puzzle(), before) << text;
+            continue;
+        }
+        ASSERT_GE(puzzle.width, 1);
+        ASSERT_GE(puzzle.height, 1);
+        ASSERT_EQ(puzzle.cells.size(), static_cast<size_t>(puzzle.width * puzzle.height));
+        ASSERT_EQ(puzzle.clue_lists.size(), static_cast<size_t>(puzzle.width + puzzle.height)) << text;
+        for (size_t line = 0; line < puzzle.clue_lists.size(); ++line) {
+            const int32_t length = line < static_cast<size_t>(puzzle.height) ? puzzle.width : puzzle.height;
+            for (const Clue& c : puzzle.clue_lists[line]) {
+                EXPECT_TRUE(c.length >= 0 && c.length <= length) << text;
+                EXPECT_TRUE(c.color >= 0 && c.color <= 15) << text;
+                EXPECT_EQ(c.right, length - 1);
+            }
+        }
+    }
+}
