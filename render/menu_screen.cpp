@@ -9,7 +9,9 @@
 #include "shell/layout.h"
 #include "shell/menu.h"
 
-const char* const notice_text = "Left button paints, right button crosses out, Esc quits";
+// Centred on x = 0.5, it has to stay within the 22 units the view spans
+// at the menu plane.
+const char* const notice_text = "Left paints, right crosses out, Esc quits";
 
 void draw_scene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

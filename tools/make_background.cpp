@@ -2,6 +2,7 @@
 // seamlessly. The game modulates every element by the mean of the
 // picture's four corner pixels, so those are pure white and every colour
 // on screen stays exactly as drawn.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int side = 128;
+constexpr double corner_reach = 3.0;  // texels over which the corners fade to white
 
 // Reproducible pseudo-random lattice values in [0, 1).
 double lattice(int x, int y, uint32_t seed) {
@@ -45,9 +47,15 @@ int main(int argc, char** argv) {
             const double cloud = 0.6 * noise(x, y, 4, 1) + 0.4 * noise(x, y, 16, 2);
             const double grain = noise(x, y, 64, 3);
             const double fibre = noise(x * 0.25, y, 32, 4);
-            const double shade = 14.0 * cloud + 6.0 * grain + 5.0 * fibre;
-            double r = 255.0 - shade, g = 253.0 - shade, b = 246.0 - 1.2 * shade;
-            if ((x == 0 || x == side - 1) && (y == 0 || y == side - 1)) r = g = b = 255.0;
+            const double shade = 9.0 * cloud + 4.0 * grain + 3.0 * fibre;
+            // The picture repeats, so its four corners meet in one spot; the
+            // paper lightens towards it smoothly rather than in one white dot.
+            const double dx = std::min(x, side - 1 - x), dy = std::min(y, side - 1 - y);
+            const double reach = std::fmin(std::sqrt(dx * dx + dy * dy) / corner_reach, 1.0);
+            const double paper = reach * reach * (3 - 2 * reach);
+            const double r = 255.0 - paper * shade;
+            const double g = 255.0 - paper * (1.0 + 1.05 * shade);
+            const double b = 255.0 - paper * (4.0 + 1.3 * shade);
             data.push_back(static_cast<uint8_t>(std::lround(std::fmax(b, 0.0))));
             data.push_back(static_cast<uint8_t>(std::lround(std::fmax(g, 0.0))));
             data.push_back(static_cast<uint8_t>(std::lround(std::fmax(r, 0.0))));
