@@ -1,0 +1,133 @@
+// The entry point's sequence and the main loop on the test display: the
+// messages of failed creation steps, and the ways the loop ends.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/puzzle.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "render/font.h"
+#include "shell/main_loop.h"
+#include "shell/menu.h"
+#include "shell/window_proc.h"
+
+namespace {
+
+struct Box {
+    std::string text, caption;
+    platform::BoxIcon icon;
+};
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::set_message_box_handler([this](const std::string& text, const std::string& caption,
+                                                 platform::BoxIcon icon) { boxes.push_back({text, caption, icon}); });
+    }
+    void TearDown() override {
+        platform::set_message_box_handler({});
+        platform::fail_step(platform::WindowStep::None);
+    }
+    std::vector<Box> boxes;
+};
+
+void push_key_down(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+void push_mouse(Uint32 type, Sint32 x, Sint32 y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+struct FailureCase {
+    const char* name;
+    platform::WindowStep step;
+    const char* text;
+    int32_t exit_code;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class CreationFailure : public MainLoop, public ::testing::WithParamInterface<FailureCase> {};
+
+// Class and window failures end the program at once with 0. A failed step
+// of the context set-up lets the start finish; the loop then ends at its
+// first fetch, with 1, before any frame and without the scene.
+TEST_P(CreationFailure, ShowsItsMessageAndEndsBeforeAnyFrame) {
+    const FailureCase& c = GetParam();
+    platform::fail_step(c.step);
+    frames_drawn = 0;
+    EXPECT_EQ(run_game(), c.exit_code);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Error);
+    EXPECT_EQ(frames_drawn, 0u);
+    EXPECT_EQ(font_base, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CreationFailure,
+    ::testing::Values(
+        FailureCase{"RegisterClass", platform::WindowStep::RegisterClass, "Failed To Register The Window Class.", 0},
+        FailureCase{"CreateWindow", platform::WindowStep::CreateWindow, "Window Creation Error.", 0},
+        FailureCase{"ChoosePixelFormat", platform::WindowStep::ChoosePixelFormat,
+                    "Can't Find A Suitable PixelFormat.", 1},
+        FailureCase{"SetPixelFormat", platform::WindowStep::SetPixelFormat, "Can't Set The PixelFormat.", 1},
+        FailureCase{"CreateContext", platform::WindowStep::CreateContext, "Can't Create A GL Rendering Context.", 1},
+        FailureCase{"MakeCurrent", platform::WindowStep::MakeCurrent, "Can't activate GLRC.", 1}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Escape is acted on after the frame: exactly one frame is drawn, then the
+// context is released and the loop returns 1.
+TEST_F(MainLoop, EscapeClosesAfterTheFrame) {
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(font_base, 0u);  // the scene was set up during creation
+    EXPECT_EQ(game_mode, 1);
+    EXPECT_EQ(puzzle.width, 10);
+    ASSERT_NE(SDL_GL_GetCurrentContext(), nullptr);
+
+    frames_drawn = 0;
+    push_key_down(SDLK_ESCAPE);
+    EXPECT_EQ(main_loop(window), 1);
+    EXPECT_EQ(frames_drawn, 1u);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+}
+
+// Exit closes inside its click: no frame follows, and input still waiting
+// behind the click is never handled.
+TEST_F(MainLoop, ExitClosesBeforeAnotherFrame) {
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    game_mode = 0;
+    hover_command = no_button;
+    frames_drawn = 0;
+    push_mouse(SDL_MOUSEBUTTONDOWN, 112, 318);  // Exit
+    push_mouse(SDL_MOUSEMOTION, 112, 210);      // Options
+    EXPECT_EQ(main_loop(window), 1);
+    EXPECT_EQ(game_mode, 2);
+    EXPECT_EQ(frames_drawn, 0u);
+    EXPECT_EQ(hover_command, no_button);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+}
+
+}  // namespace
