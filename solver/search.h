@@ -20,6 +20,10 @@ extern uint8_t solved;
 
 // Fills state from the current puzzle and sizes the working grids.
 void prepare_solver(SolverState& state);
-// Takes its state by value: the callee owns its copy.
+// Takes its state by value: the callee owns its copy. Callers pass a copy
+// of solver_state and guess_index 0.
 SearchResult search(SolverState state, int32_t guess_index);
+// Feeds tasks to solve_line until it is empty; stage only reaches the trace.
+void run_stage(SolverState& state, int32_t stage);
+// True when no cell is Undecided, also for a grid of no cells.
 bool is_complete(const SolverState& state);

@@ -2,7 +2,9 @@
 // of one search level and the queue of lines still to visit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "model/puzzle.h"
@@ -13,4 +15,25 @@ struct SolverState {
     std::vector<ClueList> clue_lists;
 };
 
+// First-in first-out queue of line indices. The driver appends every line
+// without looking for duplicates; the line solver appends only lines not yet
+// queued. The per-line counts answer that question without walking the list.
+struct TaskList {
+    std::list<int32_t> entries;
+    std::vector<int32_t> counts;  // how often each line index stands in entries
+
+    void append(int32_t line);
+    // Appends line unless it is already queued; tells whether it did.
+    bool queue_line(int32_t line);
+    int32_t front() const { return entries.front(); }
+    void remove_front();
+    bool is_empty() const { return entries.empty(); }
+    bool contains(int32_t line) const {
+        return line >= 0 && static_cast<size_t>(line) < counts.size() && counts[line] > 0;
+    }
+};
+
 extern SolverState solver_state;
+// Lives for the whole run and is never cleared: what one search leaves
+// behind is still in front when the next one starts.
+extern TaskList tasks;
