@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""The real game under the test display: the first board where the layout
+puts it for the generated file, a click paints, a right click crosses out,
+the Menu corner opens the menu, Escape ends the game with exit code 1.
+
+Usage: e2e.py DISPLAY_FILE DUDOVADO MAKE_BACKGROUND
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+UNDECIDED = (238, 238, 238)
+FILLED = (51, 51, 51)
+# 0.7 of 255 is 178.5: Mesa rounds the single-precision 0.7 down, others up.
+CROSSED = ((179, 179, 179), (178, 178, 178))
+
+
+def fail(text):
+    print("FAIL:", text)
+    sys.exit(1)
+
+
+def screenshot():
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                          check=True, capture_output=True).stdout
+    # Binary PPM: "P6", width, height, maximum value, then the pixels.
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    width = int(fields[1])
+    pixels = data[pos + 1:]
+
+    def at(x, y):
+        i = (y * width + x) * 3
+        return tuple(pixels[i:i + 3])
+    return at
+
+
+def wait_for(what, check, timeout=15.0):
+    deadline = time.time() + timeout
+    while True:
+        shot = screenshot()
+        if check(shot):
+            return shot
+        if time.time() > deadline:
+            fail("timed out waiting for " + what)
+        time.sleep(0.2)
+
+
+def read_clue_counts(path):
+    # Lines: height, width, one clue line per row, an empty line, one per column.
+    with open(path, newline="") as f:
+        lines = [line.rstrip("\r\n") for line in f]
+    height, width = int(lines[0]), int(lines[1])
+    rows = lines[2:2 + height]
+    cols = lines[3 + height:3 + height + width]
+    count = lambda line: len(line.split())
+    return height, width, max(map(count, rows)), max(map(count, cols))
+
+
+def main():
+    display_file, game, make_background = sys.argv[1:4]
+    with open(display_file) as f:
+        os.environ["DISPLAY"] = f.read().split()[0]
+
+    work = os.path.abspath("e2e-run")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    # Without a background picture the loader would stop on a message box.
+    subprocess.run([make_background, os.path.join(work, "backgr.tga")], check=True)
+    game_process = subprocess.Popen([game], cwd=work)
+    try:
+        run(game_process, work)
+    finally:
+        if game_process.poll() is None:
+            game_process.kill()
+            game_process.wait()
+
+
+def run(game_process, work):
+    generated = os.path.join(work, "generated.zmb")
+    deadline = time.time() + 15
+    while not os.path.exists(generated):
+        if game_process.poll() is not None or time.time() > deadline:
+            fail("no generated.zmb")
+        time.sleep(0.1)
+    time.sleep(0.2)
+    height, width, row_clue_cells, col_clue_cells = read_clue_counts(generated)
+    if (height, width) != (10, 10):
+        fail("generated puzzle is %dx%d" % (height, width))
+
+    # The board's place in the scene, and the window pixel of a scene point
+    # on the puzzle plane (depth -30: 24 pixels to the unit).
+    board_top = ((height + col_clue_cells) + 0.15) * 0.5
+    grid_top = board_top - col_clue_cells - 0.15
+    board_left = ((width + row_clue_cells) + 0.15) * -0.5
+    grid_left = row_clue_cells + board_left + 0.15
+
+    def pixel_of(sx, sy):
+        return int(round(400 + 24 * sx)), int(round(300 - 24 * sy))
+
+    def cell_pixel(r, c):
+        return pixel_of(grid_left + c + 0.5, grid_top - r - 0.5)
+
+    cells = [cell_pixel(r, c) for r in range(height) for c in range(width)]
+    shot = wait_for("the empty board", lambda s: all(s(x, y) == UNDECIDED for x, y in cells))
+    # Half a cell beyond the grid's right and bottom edges lies the background.
+    for x, y in (pixel_of(grid_left + width + 0.5, grid_top - 0.5),
+                 pixel_of(grid_left + 0.5, grid_top - height - 0.5)):
+        if shot(x, y) == UNDECIDED:
+            fail("board reaches beyond the grid at %d,%d" % (x, y))
+    print("board at grid_left %.3f grid_top %.3f (%d row and %d column clue cells)"
+          % (grid_left, grid_top, row_clue_cells, col_clue_cells))
+
+    def xdotool(*args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+    painted = cell_pixel(2, 3)
+    xdotool("mousemove", *painted)
+    time.sleep(0.1)
+    xdotool("click", 1)
+    wait_for("a painted cell", lambda s: s(*painted) == FILLED)
+
+    crossed = cell_pixel(6, 7)
+    xdotool("mousemove", *crossed)
+    time.sleep(0.1)
+    xdotool("click", 3)
+    shot = wait_for("a crossed-out cell", lambda s: s(*crossed) in CROSSED)
+    if shot(*painted) != FILLED:
+        fail("the right click changed the painted cell")
+
+    # The menu: the board is gone and the Exit label (41..183, 301..335) is
+    # drawn in black.
+    def menu_shown(s):
+        if s(*painted) == FILLED or s(*crossed) in CROSSED:
+            return False
+        return any(max(s(x, y)) < 60 for x in range(41, 184, 2) for y in range(301, 336, 2))
+    xdotool("mousemove", 20, 20)
+    time.sleep(0.1)
+    xdotool("click", 1)
+    wait_for("the menu", menu_shown)
+
+    # A press held over a few frames, as a hand presses it.
+    xdotool("keydown", "Escape")
+    time.sleep(0.3)
+    xdotool("keyup", "Escape")
+    try:
+        code = game_process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        fail("Escape did not end the game")
+    if code != 1:
+        fail("exit code %d, not 1" % code)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
