@@ -98,7 +98,8 @@ int conic_to(const FT_Vector* control, const FT_Vector* to, void* user) {
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps;
         const double u = 1 - t;
-        add_point(walk, {u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x, u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
+        add_point(walk,
+                  {u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x, u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
     }
     return 0;
 }
@@ -137,7 +138,7 @@ void GLAPIENTRY on_vertex(void* vertex, void* data) {
     static_cast<Triangles*>(data)->vertices.push_back({v[0], v[1]});
 }
 
-void GLAPIENTRY on_combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+void GLAPIENTRY on_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto& combined = static_cast<Triangles*>(data)->combined;
     combined.push_back({coords[0], coords[1], coords[2]});
     *out = combined.back().data();
@@ -158,7 +159,8 @@ std::vector<Point> tessellate(GLUtesselator* tess, const std::vector<Contour>& c
     size_t next = 0;
     for (const Contour& contour : contours) {
         gluTessBeginContour(tess);
-        for (size_t i = 0; i < contour.size(); ++i, ++next) gluTessVertex(tess, points[next].data(), points[next].data());
+        for (size_t i = 0; i < contour.size(); ++i, ++next)
+            gluTessVertex(tess, points[next].data(), points[next].data());
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
@@ -208,9 +210,9 @@ void build_glyph(FT_Face face, GLUtesselator* tess, int code) {
     const double em = face->units_per_EM;
     const FT_Glyph_Metrics& m = slot->metrics;
     glyph_metrics[code] = {
-        static_cast<float>(m.width / em),     static_cast<float>(m.height / em),
+        static_cast<float>(m.width / em),        static_cast<float>(m.height / em),
         static_cast<float>(m.horiBearingX / em), static_cast<float>(m.horiBearingY / em),
-        static_cast<float>(m.horiAdvance / em), 0.0f,
+        static_cast<float>(m.horiAdvance / em),  0.0f,
     };
 
     OutlineWalk walk{em, {}, {}};

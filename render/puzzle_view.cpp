@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t tile_colour = 15;  // tiles without a clue, and undecided cells
 constexpr int32_t line_colour = 3;
 constexpr int32_t fifth_line_colour = 4;
+constexpr uint32_t clue_line_blue = 0xFF0000;
 constexpr int32_t blue_clue = 3;  // a dark tile: its number is drawn light
 // Clue-area lines lie just in front of the plane, clue tiles further out;
 // both offsets mostly fall inside one 16-bit depth step at this distance,
@@ -26,9 +27,11 @@ void set_palette_colour(int32_t entry) {
     glColor3ub(palette_red(value), palette_green(value), palette_blue(value));
 }
 
-void draw_line(float x, float y, float end_x, float end_y) {
+// colour is 0x00BBGGRR, as in the palette.
+void draw_line(float x, float y, float end_x, float end_y, uint32_t colour) {
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
+    glColor3ub(palette_red(colour), palette_green(colour), palette_blue(colour));
     glBegin(GL_LINES);
     glVertex3f(0.0f, 0.0f, 0.0f);
     glVertex3f(end_x, end_y, 0.0f);
@@ -79,36 +82,30 @@ void draw_grid_lines() {
     glPushMatrix();
     glTranslatef(grid_left, board_top, clue_line_depth);
     for (int32_t k = 0; k <= col_clue_cells; ++k) {
-        glColor3f(0.0f, 0.0f, 1.0f);
-        draw_line(0.0f, -k * cell_size, width, 0.0f);
+        draw_line(0.0f, -k * cell_size, width, 0.0f, clue_line_blue);
     }
     for (int32_t j = 0; j <= puzzle.width; ++j) {
-        glColor3f(0.0f, 0.0f, 1.0f);
-        draw_line(j * cell_size, 0.0f, 0.0f, -col_clues);
+        draw_line(j * cell_size, 0.0f, 0.0f, -col_clues, clue_line_blue);
     }
     glPopMatrix();
 
     glPushMatrix();
     glTranslatef(board_left, grid_top, clue_line_depth);
     for (int32_t k = 0; k <= puzzle.height; ++k) {
-        glColor3f(0.0f, 0.0f, 1.0f);
-        draw_line(0.0f, -k * cell_size, row_clues, 0.0f);
+        draw_line(0.0f, -k * cell_size, row_clues, 0.0f, clue_line_blue);
     }
     for (int32_t j = 0; j <= row_clue_cells; ++j) {
-        glColor3f(0.0f, 0.0f, 1.0f);
-        draw_line(j * cell_size, 0.0f, 0.0f, -height);
+        draw_line(j * cell_size, 0.0f, 0.0f, -height, clue_line_blue);
     }
     glPopMatrix();
 
     glPushMatrix();
     glTranslatef(grid_left, grid_top, 0.0f);
     for (int32_t k = 0; k <= puzzle.height; ++k) {
-        set_palette_colour(grid_line_colour(k, puzzle.height));
-        draw_line(0.0f, -k * cell_size, width, 0.0f);
+        draw_line(0.0f, -k * cell_size, width, 0.0f, palette[grid_line_colour(k, puzzle.height)]);
     }
     for (int32_t j = 0; j <= puzzle.width; ++j) {
-        set_palette_colour(grid_line_colour(j, puzzle.width));
-        draw_line(j * cell_size, 0.0f, 0.0f, -height);
+        draw_line(j * cell_size, 0.0f, 0.0f, -height, palette[grid_line_colour(j, puzzle.width)]);
     }
     glPopMatrix();
 }

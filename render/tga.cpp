@@ -32,9 +32,7 @@ bool fail_releasing(Image& image, std::FILE* file, const char* text) {
 
 // Bytes of the whole picture. A header can ask for 65535 x 65535 pixels of
 // 4 bytes, which does not fit in 32 bits, so sizes are counted in 64.
-uint64_t image_size(const Image& image) {
-    return uint64_t{image.bits_per_pixel / 8} * image.width * image.height;
-}
+uint64_t image_size(const Image& image) { return uint64_t{image.bits_per_pixel / 8} * image.width * image.height; }
 
 // The image specification both readers begin with: size, depth, and the
 // pixel buffer allocated for them.

@@ -27,7 +27,9 @@ double noise(double x, double y, int period, uint32_t seed) {
     const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
     const double tx = fx - x0, ty = fy - y0;
     const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-    auto at = [&](int i, int j) { return lattice(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    auto at = [&](int i, int j) {
+        return lattice(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
     const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
     const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
     return top + (bottom - top) * sy;
@@ -39,7 +41,8 @@ int main(int argc, char** argv) {
     const char* name = argc > 1 ? argv[1] : "backgr.tga";
     std::vector<uint8_t> data;
     // Uncompressed true colour, origin 0, 24 bits per pixel.
-    const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, side & 0xFF, side >> 8, side & 0xFF, side >> 8, 24, 0};
+    const uint8_t header[18] = {0, 0, 2, 0,           0,         0,           0,         0,  0,
+                                0, 0, 0, side & 0xFF, side >> 8, side & 0xFF, side >> 8, 24, 0};
     data.assign(header, header + sizeof header);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {

@@ -130,9 +130,7 @@ protected:
     }
 
     // Colour at the middle of grid cell (r, c).
-    Rgb cell(int r, int c) const {
-        return at(column_of(grid_left + c + 0.5, 30), row_of(grid_top - r - 0.5, 30));
-    }
+    Rgb cell(int r, int c) const { return at(column_of(grid_left + c + 0.5, 30), row_of(grid_top - r - 0.5, 30)); }
 
     // Whether a line of the colour crosses the vertical pixel column at the
     // scene point (sx, sy), within two pixels above or below.
@@ -256,7 +254,9 @@ TEST_F(FrameTest, ClueNumbersLieOnTheirTiles) {
     EXPECT_EQ(count(board_left + 0.1, top - 0.1, board_left + 1.9, top - 0.9, 30, dark), 0);
     for (int n = 0; n < 2; ++n)
         EXPECT_EQ(count(board_left + n + 0.1, top - 0.1, board_left + n + 0.9, top - 0.9, 30,
-                        [](Rgb c) { return c != Rgb{238, 238, 238}; }),
+                        [](Rgb c) {
+                            return c != Rgb{238, 238, 238};
+                        }),
                   0);
     // " 7" is centred as two characters, so the digit lies right of the middle.
     double sum = 0;
@@ -416,7 +416,8 @@ TEST_F(FrameTest, ShippedBackgroundLeavesColoursExact) {
     for (uint64_t corner : {uint64_t{0}, uint64_t{w - 1}, uint64_t{w} * (h - 1), uint64_t{w} * h - 1})
         for (int k = 0; k < 3; ++k) EXPECT_EQ(p[corner * 3 + k], 255) << corner;
     int lowest = 255, highest = 0;
-    for (uint64_t i = 0; i < uint64_t{w} * h * 3; ++i) lowest = std::min<int>(lowest, p[i]), highest = std::max<int>(highest, p[i]);
+    for (uint64_t i = 0; i < uint64_t{w} * h * 3; ++i)
+        lowest = std::min<int>(lowest, p[i]), highest = std::max<int>(highest, p[i]);
     EXPECT_GE(lowest, 200);
     EXPECT_LT(lowest, highest);
 

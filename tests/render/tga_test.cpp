@@ -1,5 +1,7 @@
 // The TGA decoder on small files written here: every failure with its
 // message, caption and closed file, and the pictures it accepts.
+#include "render/tga.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/system.h"
-#include "render/tga.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ struct Box {
 class TgaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::set_message_box_handler([this](const std::string& text, const std::string& caption,
-                                                 platform::BoxIcon icon) { boxes.push_back({text, caption, icon}); });
+        platform::set_message_box_handler(
+            [this](const std::string& text, const std::string& caption, platform::BoxIcon icon) {
+                boxes.push_back({text, caption, icon});
+            });
     }
     void TearDown() override { platform::set_message_box_handler({}); }
 
@@ -47,8 +50,24 @@ size_t open_files() {
 
 // 12-byte header, then width, height, depth and descriptor.
 Bytes tga(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor = 0) {
-    return {0,         0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-            static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), depth, descriptor};
+    return {0,
+            0,
+            type,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            static_cast<uint8_t>(width),
+            static_cast<uint8_t>(width >> 8),
+            static_cast<uint8_t>(height),
+            static_cast<uint8_t>(height >> 8),
+            depth,
+            descriptor};
 }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -84,8 +103,7 @@ const std::vector<FailureCase> failures = {
     {"map_length", with_byte(tga(2, 1, 1, 24), 5, 1), "TGA file be type 2 or type 10 ", "Invalid Image"},
     {"x_origin", with_byte(tga(2, 1, 1, 24), 8, 1), "TGA file be type 2 or type 10 ", "Invalid Image"},
     {"y_origin", with_byte(tga(10, 1, 1, 24), 11, 1), "TGA file be type 2 or type 10 ", "Invalid Image"},
-    {"short_info_header", first_bytes(tga(2, 1, 1, 24), 17), "Could not read info header",
-     "ERROR"},
+    {"short_info_header", first_bytes(tga(2, 1, 1, 24), 17), "Could not read info header", "ERROR"},
     {"rle_short_info_header", first_bytes(tga(10, 1, 1, 24), 12), "Could not read info header", "ERROR"},
     {"zero_width", tga(2, 0, 1, 24) + Bytes(3, 0), "Invalid texture information", "ERROR"},
     {"zero_height", tga(10, 1, 0, 24) + Bytes(4, 0), "Invalid texture information", "ERROR"},
