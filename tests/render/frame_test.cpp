@@ -404,6 +404,19 @@ TEST_F(FrameTest, TextureWithTintedCornersTintsEveryElement) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Rows of 3 x 3 bytes are not a multiple of 4: read with GL's default row
+// alignment, the second row would start at its black middle pixel.
+TEST_F(FrameTest, PictureOfOddWidthUploadsItsRowsPacked) {
+    std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0};
+    for (int row = 0; row < 2; ++row)
+        for (uint8_t value : {255, 0, 255}) file.insert(file.end(), {value, value, value});
+    write_file("backgr.tga", file);
+    start();
+    ASSERT_NE(background_image.texture_id, 0u);
+    draw();
+    EXPECT_EQ(cell(0, 0), (Rgb{238, 238, 238}));
+}
+
 // The picture the run command places beside the game: light, and white in
 // its corners, so every colour on screen stays exact.
 TEST_F(FrameTest, ShippedBackgroundLeavesColoursExact) {
