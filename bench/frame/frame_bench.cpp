@@ -1,0 +1,92 @@
+// Median time of one frame of draw_scene, for the puzzle view and for the
+// menu, and the time from the start of the program's sequence to its first
+// frame on screen. Needs a display; run-frame-bench.sh provides one.
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+#include "platform/window.h"
+#include "render/menu_screen.h"
+#include "shell/main_loop.h"
+#include "shell/menu.h"
+#include "shell/window_proc.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// glFinish makes the time include the rasteriser's work, which the
+// software renderer otherwise finishes on its own threads later.
+double frame_time(bool swap) {
+    const Clock::time_point start = Clock::now();
+    draw_scene();
+    if (swap) platform::swap_buffers(window_dc);
+    glFinish();
+    return milliseconds(Clock::now() - start);
+}
+
+struct Figures {
+    double median, low, high;
+};
+
+Figures measure(int frames, bool swap) {
+    for (int i = 0; i < 20; ++i) frame_time(swap);  // warm-up
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) times.push_back(frame_time(swap));
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
+void report(const char* what, const Figures& f) {
+    std::printf("%-34s median %7.3f ms  (min %.3f, max %.3f)\n", what, f.median, f.low, f.high);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+    // The game reads backgr.tga and writes its puzzle file in the current folder.
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("dudovado-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+    const std::string make = std::string(DUDOVADO_MAKE_BACKGROUND) + " backgr.tga";
+    if (std::system(make.c_str()) != 0) std::fprintf(stderr, "no background picture\n");
+    platform::set_message_box_handler([](const std::string& text, const std::string& caption, platform::BoxIcon) {
+        std::fprintf(stderr, "message box: %s: %s\n", caption.c_str(), text.c_str());
+    });
+
+    const Clock::time_point start = Clock::now();
+    platform::Window* window = start_game();
+    if (!window) return 1;
+    frame_time(true);
+    const double startup = milliseconds(Clock::now() - start);
+
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("frames per figure: %d\n", frames);
+    std::printf("%-34s %7.3f ms\n", "start to first frame", startup);
+    game_mode = 1;
+    report("draw_scene, puzzle view", measure(frames, false));
+    report("draw_scene + swap, puzzle view", measure(frames, true));
+    game_mode = 0;
+    menu_page = 2;
+    report("draw_scene, menu", measure(frames, false));
+    report("draw_scene + swap, menu", measure(frames, true));
+
+    platform::Message close;
+    close.window = window;
+    close.kind = platform::MessageKind::Close;
+    platform::send_message(window, close);
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(work);
+    return 0;
+}
