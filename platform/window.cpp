@@ -56,6 +56,9 @@ PFNGLBLITFRAMEBUFFERPROC blit_framebuffer;
 
 bool failing(WindowStep step) { return failing_step == step; }
 
+// Handles released already are refused, as the system refuses stale ones.
+bool live(const DeviceContext* dc) { return dc && dc == live_dc; }
+
 template <typename F>
 bool load(F& function, const char* name) {
     function = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
@@ -242,7 +245,7 @@ DeviceContext* get_device_context(Window* window) {
 }
 
 GLContext* create_context(DeviceContext* dc) {
-    if (failing(WindowStep::CreateContext) || !dc) return nullptr;
+    if (failing(WindowStep::CreateContext) || !live(dc)) return nullptr;
     SDL_GLContext sdl = SDL_GL_CreateContext(dc->window->sdl);
     if (!sdl) return nullptr;
     // SDL makes a new context current at once; the caller decides that.
@@ -254,7 +257,7 @@ GLContext* create_context(DeviceContext* dc) {
 
 bool make_current(DeviceContext* dc, GLContext* context) {
     if (context && failing(WindowStep::MakeCurrent)) return false;
-    if (!dc || (context && context != live_context)) return false;
+    if (!live(dc) || (context && context != live_context)) return false;
     if (SDL_GL_MakeCurrent(dc->window->sdl, context ? context->sdl : nullptr) != 0) return false;
     current_context = context;
     if (current_offscreen()) bind_framebuffer(GL_FRAMEBUFFER, current_context->offscreen.framebuffer);
@@ -263,7 +266,7 @@ bool make_current(DeviceContext* dc, GLContext* context) {
 
 // SDL reports the format it obtained only through a current context.
 bool choose_pixel_format(DeviceContext* dc) {
-    if (failing(WindowStep::ChoosePixelFormat) || !dc || !current_context) return false;
+    if (failing(WindowStep::ChoosePixelFormat) || !live(dc) || !current_context) return false;
     int double_buffer = 0;
     int red = 0;
     int green = 0;
@@ -278,7 +281,7 @@ bool choose_pixel_format(DeviceContext* dc) {
 }
 
 bool set_pixel_format(DeviceContext* dc) {
-    if (failing(WindowStep::SetPixelFormat) || !dc || !current_context) return false;
+    if (failing(WindowStep::SetPixelFormat) || !live(dc) || !current_context) return false;
     int window_depth = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &window_depth);
     if (window_depth == 16) return true;
@@ -307,7 +310,6 @@ bool set_pixel_format(DeviceContext* dc) {
 }
 
 bool delete_context(GLContext* context) {
-    // A context already deleted is refused, as a stale handle would be.
     if (!context || context != live_context) return false;
     if (current_context == context) current_context = nullptr;
     SDL_GL_DeleteContext(context->sdl);
@@ -317,7 +319,7 @@ bool delete_context(GLContext* context) {
 }
 
 void release_device_context(Window*, DeviceContext* dc) {
-    if (!dc || dc != live_dc) return;
+    if (!live(dc)) return;
     delete dc;
     live_dc = nullptr;
 }
@@ -365,7 +367,7 @@ void post_quit_message(int32_t exit_code) {
 }
 
 void swap_buffers(DeviceContext* dc) {
-    if (!dc) return;
+    if (!live(dc)) return;
     if (Offscreen* offscreen = current_offscreen()) {
         int width = 0;
         int height = 0;
@@ -436,18 +438,18 @@ void restore_display_mode() {
 
 void fail_step(WindowStep step) { failing_step = step; }
 
-bool open_test_window() {
+DeviceContext* open_test_window() {
     close_test_window();
-    if (!register_window_class(ignore_messages)) return false;
+    if (!register_window_class(ignore_messages)) return nullptr;
     TestWindow& t = test_window;
     t.window = create_window("The Zemb - Dudovado Dozuruv", 800, 600);
-    if (!t.window) return false;
+    if (!t.window) return nullptr;
     t.dc = get_device_context(t.window);
     t.context = create_context(t.dc);
     if (!t.context || !make_current(t.dc, t.context) || !choose_pixel_format(t.dc) || !set_pixel_format(t.dc))
-        return false;
+        return nullptr;
     show_window(t.window);
-    return true;
+    return t.dc;
 }
 
 void close_test_window() {

@@ -67,9 +67,10 @@ enum class WindowStep { None, RegisterClass, CreateWindow, ChoosePixelFormat, Se
 void fail_step(WindowStep step);
 
 // For tests that draw without the game's window procedure: the 800 x 600
-// window with its context current and its 16-bit depth buffer. Returns
-// false when any step fails; close_test_window undoes it.
-bool open_test_window();
+// window with its context current and its 16-bit depth buffer. Returns its
+// device context, for swap_buffers, or nothing when any step fails;
+// close_test_window undoes it.
+DeviceContext* open_test_window();
 void close_test_window();
 
 }  // namespace platform

@@ -18,8 +18,12 @@ Rgb pixel(int32_t x, int32_t y) {
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(platform::open_test_window()); }
+    void SetUp() override {
+        dc = platform::open_test_window();
+        ASSERT_NE(dc, nullptr);
+    }
     void TearDown() override { platform::close_test_window(); }
+    platform::DeviceContext* dc = nullptr;
 };
 
 TEST_F(WindowTest, FramesHaveSixteenDepthBits) { EXPECT_EQ(platform::depth_bits(), 16); }
@@ -83,7 +87,7 @@ TEST_F(WindowTest, ReadBackCountsRowsFromTheTopAndSurvivesTheSwap) {
     EXPECT_EQ(block[(3 * 4 + 3) * 3], 0);   // (11, 101): blue
     EXPECT_EQ(block[(3 * 4 + 3) * 3 + 2], 255);
 
-    platform::swap_buffers(nullptr);
+    platform::swap_buffers(dc);
     EXPECT_EQ(pixel(0, 0), (Rgb{255, 0, 0}));
 }
 
