@@ -65,7 +65,12 @@ bool load(F& function, const char* name) {
     return function != nullptr;
 }
 
+// GLX hands out addresses for any name, so the context's own version or
+// extension list decides whether framebuffer objects exist.
 bool load_framebuffer_functions() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool core = version && version[0] >= '3' && version[0] <= '9';
+    if (!core && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) return false;
     return load(gen_framebuffers, "glGenFramebuffers") && load(bind_framebuffer, "glBindFramebuffer") &&
            load(gen_renderbuffers, "glGenRenderbuffers") && load(bind_renderbuffer, "glBindRenderbuffer") &&
            load(renderbuffer_storage, "glRenderbufferStorage") &&
