@@ -4,38 +4,40 @@
 #include "solver/rules.h"
 #include "solver/trace.h"
 
-namespace {
-
-bool filled_in(int32_t p, int32_t color) {
-    return p >= 0 && p < line_length && line_cells[p].state == Filled && line_cells[p].color == color;
-}
-
 // A run may start at s when it touches no filled cell of its own colour and
-// covers no empty cell and no cell of another colour. Runs of different
+// covers no empty cell and no cell of another colour; runs of different
 // colours may touch. Positions off the line are skipped.
-bool valid_start(const Clue& clue, int32_t s) {
-    if (filled_in(s - 1, clue.color) || filled_in(s + clue.length, clue.color)) return false;
-    const int32_t from = std::max(s, 0);
-    const int32_t to = std::min(s + clue.length - 1, line_length - 1);
-    for (int32_t p = from; p <= to; ++p) {
-        const Cell& cell = line_cells[p];
-        if (cell.state == Empty || (cell.state == Filled && cell.color != clue.color)) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
+//
+// The scans skip past a blocking cell at once: every start between the
+// current one and that cell covers it too, so none of them is valid.
 void Check_bound() {
     Clue& clue = line_clues[current_clue];
+    const Cell* cells = line_cells.data();
+    const int32_t n = line_length;
+    const int32_t length = clue.length;
+    const int32_t color = clue.color;
     const int32_t l0 = clue.left;
     const int32_t r0 = clue.right;
-    const int32_t last_start = r0 - clue.length + 1;
+    const int32_t last_start = r0 - length + 1;
+
+    const auto own_filled = [&](int32_t p) {
+        return p >= 0 && p < n && cells[p].state == Filled && cells[p].color == color;
+    };
+    const auto blocks = [&](int32_t p) {
+        return cells[p].state == Empty || (cells[p].state == Filled && cells[p].color != color);
+    };
 
     // Both scans judge the cells as they are now, so either both find a
     // valid start or neither does; with none, the bounds stay.
-    for (int32_t s = l0; s <= last_start; ++s) {
-        if (valid_start(clue, s)) {
+    for (int32_t s = l0; s <= last_start;) {
+        const int32_t from = std::max(s, 0);
+        int32_t p = std::min(s + length - 1, n - 1);
+        while (p >= from && !blocks(p)) --p;
+        if (p >= from) {
+            s = p + 1;
+        } else if (own_filled(s - 1) || own_filled(s + length)) {
+            ++s;
+        } else {
             clue.left = s;
             break;
         }
@@ -44,9 +46,16 @@ void Check_bound() {
         changed = 1;
         trace_message("Изменена левая граница");
     }
-    for (int32_t s = last_start; s >= l0; --s) {
-        if (valid_start(clue, s)) {
-            clue.right = s + clue.length - 1;
+    for (int32_t s = last_start; s >= l0;) {
+        const int32_t to = std::min(s + length - 1, n - 1);
+        int32_t p = std::max(s, 0);
+        while (p <= to && !blocks(p)) ++p;
+        if (p <= to) {
+            s = p - length;
+        } else if (own_filled(s - 1) || own_filled(s + length)) {
+            --s;
+        } else {
+            clue.right = s + length - 1;
             break;
         }
     }

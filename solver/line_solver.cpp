@@ -75,17 +75,6 @@ void place_bounds() {
     }
 }
 
-void mark_cell(int32_t line, int32_t p, CellState s) {
-    Cell& cell = line_cells[p];
-    if (cell.state == Filled || cell.state == Empty) return;
-    if (tasks.queue_line(crossing_line(line, p))) {
-        changed = 1;
-        trace_message("Изменен тип ячейки и добавлен в список задач");
-    }
-    cell.state = s;
-    if (colour_mode) cell.color = line_clues[current_clue].color;
-}
-
 void rule_loop(int32_t line) {
     for (int32_t pass = 0;;) {
         changed = 0;

@@ -3,27 +3,21 @@
 #include "solver/line_solver.h"
 #include "solver/rules.h"
 
-namespace {
-
-// Positions off the line are skipped.
-void empty_span(int32_t line, int32_t from, int32_t to) {
-    from = std::max(from, 0);
-    to = std::min(to, line_length - 1);
-    for (int32_t p = from; p <= to; ++p) mark_cell(line, p, Empty);
-}
-
-}  // namespace
-
 // Cells that no clue can reach are empty: the head is visited by the first
 // clue, each gap by the clue after it, the tail by the last clue.
 void Ocean(int32_t line) {
     const int32_t k = current_clue;
     const Clue& clue = line_clues[k];
-    if (k == 0) {
-        empty_span(line, 0, clue.left - 1);
-        if (clue_count == 1) empty_span(line, clue.right + 1, line_length - 1);
-        return;
+    const int32_t n = line_length;
+    // At most two spans per clue: the head or a gap, and the tail.
+    int32_t from = k == 0 ? 0 : line_clues[k - 1].right + 1;
+    int32_t to = clue.left - 1;
+    const bool tail = k == clue_count - 1 && (k == 0 || clue.right < n - 1);
+    for (int span = 0; span < 2; ++span) {
+        // Positions off the line are skipped.
+        for (int32_t p = std::max(from, 0), end = std::min(to, n - 1); p <= end; ++p) mark_cell(line, p, Empty);
+        if (!tail) break;
+        from = clue.right + 1;
+        to = n - 1;
     }
-    empty_span(line, line_clues[k - 1].right + 1, clue.left - 1);
-    if (k == clue_count - 1 && clue.right < line_length - 1) empty_span(line, clue.right + 1, line_length - 1);
 }

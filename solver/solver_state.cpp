@@ -1,21 +1,33 @@
 #include "solver/solver_state.h"
 
+#include <new>
+
 SolverState solver_state;
 TaskList tasks;
 
-void TaskList::append(int32_t line) {
-    if (static_cast<size_t>(line) >= counts.size()) counts.resize(static_cast<size_t>(line) + 1, 0);
-    entries.push_back(line);
-    ++counts[line];
+namespace {
+
+// Every node of the task list has the same size, so one free list serves.
+struct FreeNode {
+    FreeNode* next;
+};
+FreeNode* free_nodes = nullptr;
+
+}  // namespace
+
+void* take_task_node(size_t size) {
+    if (free_nodes) {
+        FreeNode* node = free_nodes;
+        free_nodes = node->next;
+        return node;
+    }
+    return ::operator new(size);
 }
 
-bool TaskList::queue_line(int32_t line) {
-    if (contains(line)) return false;
-    append(line);
-    return true;
+void give_back_task_node(void* node) {
+    FreeNode* free_node = static_cast<FreeNode*>(node);
+    free_node->next = free_nodes;
+    free_nodes = free_node;
 }
 
-void TaskList::remove_front() {
-    --counts[entries.front()];
-    entries.pop_front();
-}
+void TaskList::grow_counts(int32_t line) { counts.resize(static_cast<size_t>(line) + 1, 0); }
