@@ -35,7 +35,9 @@ std::vector<Sample> generated(uint8_t colour) {
     return samples;
 }
 
-// A random painting, through the puzzle file as the generator does it.
+// A random painting, through the puzzle file as the generator does it. At
+// this density the rules decide nearly every cell, so the whole of the
+// logic's work is measured, not a stall after the first lines.
 std::vector<Sample> random_black_and_white(int32_t side) {
     std::vector<Sample> samples;
     std::mt19937 random(static_cast<uint32_t>(side));
@@ -44,7 +46,7 @@ std::vector<Sample> random_black_and_white(int32_t side) {
         puzzle.width = side;
         puzzle.height = side;
         reset_grid();
-        for (Cell& cell : puzzle.cells) cell.state = random() % 100 < 60 ? Filled : Undecided;
+        for (Cell& cell : puzzle.cells) cell.state = random() % 100 < 80 ? Filled : Undecided;
         write_puzzle_file("bench.zmb");
         read_puzzle_file("bench.zmb");
         samples.push_back({puzzle, colour_mode});
