@@ -114,9 +114,7 @@ public:
         return true;
     }
 
-    static bool is_space(char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
+    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 private:
     std::string text_;
@@ -225,7 +223,8 @@ bool write_puzzle_file(const std::string& name) {
 
 bool read_puzzle_file(const std::string& name) {
     const size_t n = name.size();
-    const bool colour = n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
+    const bool colour =
+        n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
     colour_mode = colour ? 1 : 0;
 
     // Plain stdio: a stream's read error (a folder of that name) would throw.

@@ -48,7 +48,7 @@ void client_size(Window* window, int32_t& width, int32_t& height);
 // Messages: peek never waits; get returns false for the quit message.
 bool peek_message();
 bool get_message(Message& message);
-int32_t dispatch_message(const Message& message);  // to message.window's procedure
+int32_t dispatch_message(const Message& message);              // to message.window's procedure
 int32_t send_message(Window* window, const Message& message);  // handled before it returns
 void post_quit_message(int32_t exit_code);
 
@@ -63,7 +63,15 @@ bool change_display_mode(int32_t width, int32_t height);
 void restore_display_mode();
 
 // For tests: make one named step of register_window_class .. set_pixel_format fail.
-enum class WindowStep { None, RegisterClass, CreateWindow, ChoosePixelFormat, SetPixelFormat, CreateContext, MakeCurrent };
+enum class WindowStep {
+    None,
+    RegisterClass,
+    CreateWindow,
+    ChoosePixelFormat,
+    SetPixelFormat,
+    CreateContext,
+    MakeCurrent
+};
 void fail_step(WindowStep step);
 
 // For tests that draw without the game's window procedure: the 800 x 600

@@ -8,7 +8,7 @@
 
 extern int32_t drag_col;  // cell of the last left press on the grid
 extern int32_t drag_row;
-extern uint8_t left_drag;  // set by a left press on the grid until release
+extern uint8_t left_drag;    // set by a left press on the grid until release
 extern float right_press_x;  // scene point of the last right press
 extern float right_press_y;
 extern int32_t right_drag_col;  // cell of the last right press on the grid

@@ -32,8 +32,7 @@ ScenePoint window_to_scene(int32_t x, int32_t y, float depth) {
     const double dx = static_cast<double>(x - 400);
     const double dy = static_cast<double>(y - 300);
     const double d = depth;
-    return {static_cast<float>(dx * d * -static_cast<double>(k)),
-            static_cast<float>(dy * d * static_cast<double>(k))};
+    return {static_cast<float>(dx * d * -static_cast<double>(k)), static_cast<float>(dy * d * static_cast<double>(k))};
 }
 
 bool on_grid(float sx, float sy) {

@@ -56,7 +56,8 @@ void report(const char* what, const Figures& f) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     // The game reads backgr.tga and writes its puzzle file in the current folder.
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("dudovado-bench-" + std::to_string(getpid()));
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("dudovado-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     std::filesystem::current_path(work);
     const std::string make = std::string(DUDOVADO_MAKE_BACKGROUND) + " backgr.tga";

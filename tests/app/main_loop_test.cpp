@@ -1,5 +1,7 @@
 // The entry point's sequence and the main loop on the test display: the
 // messages of failed creation steps, and the ways the loop ends.
+#include "shell/main_loop.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "render/font.h"
-#include "shell/main_loop.h"
 #include "shell/menu.h"
 #include "shell/window_proc.h"
 
@@ -25,8 +26,10 @@ struct Box {
 class MainLoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::set_message_box_handler([this](const std::string& text, const std::string& caption,
-                                                 platform::BoxIcon icon) { boxes.push_back({text, caption, icon}); });
+        platform::set_message_box_handler(
+            [this](const std::string& text, const std::string& caption, platform::BoxIcon icon) {
+                boxes.push_back({text, caption, icon});
+            });
     }
     void TearDown() override {
         platform::set_message_box_handler({});
@@ -88,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"RegisterClass", platform::WindowStep::RegisterClass, "Failed To Register The Window Class.", 0},
         FailureCase{"CreateWindow", platform::WindowStep::CreateWindow, "Window Creation Error.", 0},
-        FailureCase{"ChoosePixelFormat", platform::WindowStep::ChoosePixelFormat,
-                    "Can't Find A Suitable PixelFormat.", 1},
+        FailureCase{"ChoosePixelFormat", platform::WindowStep::ChoosePixelFormat, "Can't Find A Suitable PixelFormat.",
+                    1},
         FailureCase{"SetPixelFormat", platform::WindowStep::SetPixelFormat, "Can't Set The PixelFormat.", 1},
         FailureCase{"CreateContext", platform::WindowStep::CreateContext, "Can't Create A GL Rendering Context.", 1},
         FailureCase{"MakeCurrent", platform::WindowStep::MakeCurrent, "Can't activate GLRC.", 1}),

@@ -1,11 +1,12 @@
 // The window procedure without a window: key states and the routing of
 // mouse messages by game_mode, judged by what the real handlers change.
+#include "shell/window_proc.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "shell/window_proc.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -21,8 +22,9 @@ struct State {
 };
 
 State snapshot() {
-    State s{hover_command, menu_label_hover, left_drag, drag_row, drag_col, press_x, press_y, right_press_x,
-            right_press_y, right_drag_row, right_drag_col, game_mode, menu_page, current_color, {}};
+    State s{hover_command,  menu_label_hover, left_drag,     drag_row,      drag_col,
+            press_x,        press_y,          right_press_x, right_press_y, right_drag_row,
+            right_drag_col, game_mode,        menu_page,     current_color, {}};
     for (const Cell& c : puzzle.cells) s.cells.insert(s.cells.end(), {c.state, c.color, c.preview});
     return s;
 }

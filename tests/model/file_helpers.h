@@ -27,7 +27,8 @@ struct ClueRun {
 // Runs of a line as the player reads them, worked out independently of
 // the writer: a run ends at a cell that is not filled or changes colour
 // (in colour mode).
-inline std::vector<ClueRun> runs_of(const std::vector<Cell>& cells, int32_t first, int32_t n, int32_t step, bool colour) {
+inline std::vector<ClueRun> runs_of(const std::vector<Cell>& cells, int32_t first, int32_t n, int32_t step,
+                                    bool colour) {
     std::vector<ClueRun> runs;
     for (int32_t p = 0; p < n; ++p) {
         const Cell& c = cells[first + p * step];

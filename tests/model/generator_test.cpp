@@ -1,3 +1,5 @@
+#include "model/generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "file_helpers.h"
-#include "model/generator.h"
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
 #include "shell/layout.h"

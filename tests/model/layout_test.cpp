@@ -1,7 +1,8 @@
+#include "shell/layout.h"
+
 #include <gtest/gtest.h>
 
 #include "model/puzzle.h"
-#include "shell/layout.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "model/puzzle_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 
 #include "file_helpers.h"
 #include "model/puzzle.h"
-#include "model/puzzle_file.h"
 #include "shell/layout.h"
 
 namespace {
@@ -112,7 +113,8 @@ TEST(PuzzleFileReader, KindComesFromTheNameEvenWhenTheFileIsMissing) {
         const char* name;
         uint8_t colour;
     };
-    const Case cases[] = {{"missing.czmb", 1}, {"MISSING.CZMB", 1}, {"x.cZxy", 1}, {"test.zmb", 0}, {"zmb", 0}, {"", 0}};
+    const Case cases[] = {{"missing.czmb", 1}, {"MISSING.CZMB", 1}, {"x.cZxy", 1},
+                          {"test.zmb", 0},     {"zmb", 0},          {"", 0}};
     for (const Case& c : cases) {
         init_puzzle();
         colour_mode = c.colour ? 0 : 1;
@@ -131,7 +133,8 @@ TEST(PuzzleFileReader, AcceptsWhatHandMadeFilesContain) {
     const std::vector<Case> cases = {
         {"lf line ends and no last line end", "1\n2\n2 \n\n1\n1", {{{2, 0}}, {{1, 0}}, {{1, 0}}}},
         {"blank row line is a line without clues", "2\r\n1\r\n\r\n1 \r\n\r\n1 \r\n", {{}, {{1, 0}}, {{1, 0}}}},
-        {"signs, tabs, lone CRs and letters are ignored", "1\r\n3\r\n-3\tx\r \r\n\r\n1 \r\n1\r\n1\r\n",
+        {"signs, tabs, lone CRs and letters are ignored",
+         "1\r\n3\r\n-3\tx\r \r\n\r\n1 \r\n1\r\n1\r\n",
          {{{3, 0}}, {{1, 0}}, {{1, 0}}, {{1, 0}}}},
         {"trailing blank lines are dropped", "1\r\n1\r\n1 \r\n\r\n1 \r\n\r\n\r\n", {{{1, 0}}, {{1, 0}}}},
     };
@@ -251,9 +254,15 @@ TEST(PuzzleFileReader, MutatedFilesAreEitherRefusedOrSound) {
         for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0 && !text.empty(); --edits) {
             const size_t at = rng() % text.size();
             switch (rng() % 3) {
-            case 0: text[at] = alphabet[rng() % alphabet.size()]; break;
-            case 1: text.erase(at, 1 + rng() % 3); break;
-            default: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+            case 0:
+                text[at] = alphabet[rng() % alphabet.size()];
+                break;
+            case 1:
+                text.erase(at, 1 + rng() % 3);
+                break;
+            default:
+                text.insert(at, 1, alphabet[rng() % alphabet.size()]);
+                break;
             }
         }
         write_bytes(name, text);

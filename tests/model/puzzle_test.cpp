@@ -1,6 +1,7 @@
+#include "model/puzzle.h"
+
 #include <gtest/gtest.h>
 
-#include "model/puzzle.h"
 #include "shell/layout.h"
 
 TEST(Puzzle, StartUpStateIsAWideEmptyGridWithNoClues) {
@@ -45,9 +46,9 @@ TEST(Puzzle, PaletteStoresRedInTheLowestByte) {
     struct Rgb {
         int r, g, b;
     };
-    const Rgb expected[16] = {{51, 51, 51},  {255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 0, 255}, {255, 255, 0},
-                              {0, 255, 255}, {255, 255, 255}, {128, 0, 0}, {0, 128, 0},     {0, 0, 128},   {128, 0, 128},
-                              {128, 128, 0}, {0, 128, 128}, {0, 0, 0},     {238, 238, 238}};
+    const Rgb expected[16] = {{51, 51, 51},  {255, 0, 0},     {0, 255, 0}, {0, 0, 255},    {255, 0, 255}, {255, 255, 0},
+                              {0, 255, 255}, {255, 255, 255}, {128, 0, 0}, {0, 128, 0},    {0, 0, 128},   {128, 0, 128},
+                              {128, 128, 0}, {0, 128, 128},   {0, 0, 0},   {238, 238, 238}};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(palette_red(palette[i]), expected[i].r) << "colour " << i;
         EXPECT_EQ(palette_green(palette[i]), expected[i].g) << "colour " << i;

@@ -83,8 +83,8 @@ TEST_F(WindowTest, ReadBackCountsRowsFromTheTopAndSurvivesTheSwap) {
 
     const std::vector<uint8_t> block = platform::read_pixels(8, 98, 4, 4);
     ASSERT_EQ(block.size(), 4u * 4u * 3u);
-    EXPECT_EQ(block[0], 255);               // (8, 98): red
-    EXPECT_EQ(block[(3 * 4 + 3) * 3], 0);   // (11, 101): blue
+    EXPECT_EQ(block[0], 255);              // (8, 98): red
+    EXPECT_EQ(block[(3 * 4 + 3) * 3], 0);  // (11, 101): blue
     EXPECT_EQ(block[(3 * 4 + 3) * 3 + 2], 255);
 
     platform::swap_buffers(dc);

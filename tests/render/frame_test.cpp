@@ -350,12 +350,13 @@ TEST_F(FrameTest, AboutPageShowsTheTitlesAndEveryPageTheNotice) {
 
 TEST_F(FrameTest, FontHasAdvancesForItsCodesAndNoneFor255) {
     start();
-    EXPECT_GT(glyph_metrics['A'].advance, 0.3f);
-    EXPECT_LT(glyph_metrics['A'].advance, 1.2f);
-    EXPECT_GT(glyph_metrics[' '].advance, 0.1f);
+    EXPECT_GT(glyph_metrics[static_cast<unsigned char>('A')].advance, 0.3f);
+    EXPECT_LT(glyph_metrics[static_cast<unsigned char>('A')].advance, 1.2f);
+    EXPECT_GT(glyph_metrics[static_cast<unsigned char>(' ')].advance, 0.1f);
     EXPECT_GT(glyph_metrics[187].advance, 0.2f);
     EXPECT_EQ(glyph_metrics[255].advance, 0.0f);
-    EXPECT_GT(glyph_metrics['W'].advance, glyph_metrics['i'].advance);
+    EXPECT_GT(glyph_metrics[static_cast<unsigned char>('W')].advance,
+              glyph_metrics[static_cast<unsigned char>('i')].advance);
     // Centred on x = 0.5, the notice must fit the view at the menu plane.
     float width = 0;
     for (const char* c = notice_text; *c; ++c) width += glyph_metrics[static_cast<unsigned char>(*c)].advance;

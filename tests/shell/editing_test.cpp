@@ -1,10 +1,11 @@
+#include "shell/editing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "model/puzzle.h"
-#include "shell/editing.h"
 #include "shell/layout.h"
 #include "shell/menu.h"
 #include "tests/shell/shell_fixture.h"
@@ -87,7 +88,7 @@ TEST_F(Editing, ClickPaintsTheCellUnderThePixel) {
         int32_t x, y, row, col;  // row -1: nothing changes
     };
     const Case cases[] = {
-        {318, 230, 0, 0}, {341, 253, 0, 0}, {342, 254, 1, 1}, {534, 230, 0, 9}, {557, 469, 9, 9},
+        {318, 230, 0, 0},  {341, 253, 0, 0},  {342, 254, 1, 1},  {534, 230, 0, 9},  {557, 469, 9, 9},
         {317, 240, -1, 0}, {558, 240, -1, 0}, {330, 229, -1, 0}, {330, 470, -1, 0}, {100, 500, -1, 0},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "shell/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "model/puzzle.h"
 #include "platform/system.h"
 #include "shell/layout.h"
-#include "shell/menu.h"
 #include "solver/search.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -39,9 +40,9 @@ TEST_F(Menu, TableHoldsTheNineButtonsInOrder) {
         float x, y;
     };
     const Row rows[] = {
-        {"Back", Back, 0, -10, 6},          {"Generate", Generate, 0, -10, 5}, {"Solve", Solve, 0, -10, 4},
-        {"Options", Options, 0, -10, 3},    {"Home Page", HomePage, 0, -10, 2}, {"About", About, 0, -10, 1},
-        {"Exit", Exit, 0, -10, 0},          {"Black-White", BlackWhite, 5, -2, 6}, {"Color", Color, 5, -2, 5},
+        {"Back", Back, 0, -10, 6},       {"Generate", Generate, 0, -10, 5},     {"Solve", Solve, 0, -10, 4},
+        {"Options", Options, 0, -10, 3}, {"Home Page", HomePage, 0, -10, 2},    {"About", About, 0, -10, 1},
+        {"Exit", Exit, 0, -10, 0},       {"Black-White", BlackWhite, 5, -2, 6}, {"Color", Color, 5, -2, 5},
     };
     ASSERT_EQ(buttons.size(), std::size(rows));
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -67,9 +68,9 @@ TEST_F(Menu, HoverFollowsButtonPixels) {
         int32_t command, left, right, top, bottom;
     };
     const Span spans[] = {
-        {Back, 41, 183, 85, 119},       {Generate, 41, 183, 121, 155}, {Solve, 41, 183, 157, 191},
-        {Options, 41, 183, 193, 227},   {HomePage, 41, 183, 229, 263}, {About, 41, 183, 265, 299},
-        {Exit, 41, 183, 301, 335},      {BlackWhite, 329, 471, 85, 119}, {Color, 329, 471, 121, 155},
+        {Back, 41, 183, 85, 119},     {Generate, 41, 183, 121, 155},   {Solve, 41, 183, 157, 191},
+        {Options, 41, 183, 193, 227}, {HomePage, 41, 183, 229, 263},   {About, 41, 183, 265, 299},
+        {Exit, 41, 183, 301, 335},    {BlackWhite, 329, 471, 85, 119}, {Color, 329, 471, 121, 155},
     };
     for (const Span& s : spans) {
         int32_t mid_x = (s.left + s.right) / 2;
@@ -224,9 +225,7 @@ TEST_F(Menu, SolveFillsTheGridWithTheSolution) {
 // of columns 0 and 1 either diagonal fits, so logic stops short and the
 // search fails. The grid still shows what logic decided.
 TEST_F(Menu, SolveCopiesTheResultEvenWhenTheSearchFails) {
-    set_puzzle(4, 4,
-               {{{4, 0}}, {{0, 0}}, {{1, 0}}, {{1, 0}},
-                {{1, 0}, {1, 0}}, {{1, 0}, {1, 0}}, {{1, 0}}, {{1, 0}}});
+    set_puzzle(4, 4, {{{4, 0}}, {{0, 0}}, {{1, 0}}, {{1, 0}}, {{1, 0}, {1, 0}}, {{1, 0}, {1, 0}}, {{1, 0}}, {{1, 0}}});
     colour_mode = 0;
     menu_left_down(100, 170);
     EXPECT_EQ(game_mode, 1);
@@ -249,8 +248,8 @@ TEST_F(Menu, ClickRunsThroughEveryButtonHoverTakesTheFirst) {
     menu_mouse_move(100, 100);
     EXPECT_EQ(hover_command, Back);
     menu_left_down(100, 100);
-    EXPECT_EQ(game_mode, 1);   // Back acted
-    EXPECT_EQ(menu_page, 9);   // and so did the button after it
+    EXPECT_EQ(game_mode, 1);  // Back acted
+    EXPECT_EQ(menu_page, 9);  // and so did the button after it
 }
 
 }  // namespace

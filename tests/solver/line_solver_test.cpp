@@ -1,12 +1,13 @@
 // The line solver's two modes: placing bounds, and the rule loop over a
 // whole line with its load and store.
+#include "solver/line_solver.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "solver/line_solver.h"
 #include "solver/search.h"
 #include "solver/solver_state.h"
 #include "solver/trace.h"
@@ -148,9 +149,8 @@ TEST_F(SolveLineTest, ColumnIsLoadedAndStoredTopToBottom) {
 TEST(RuleLoop, GivesUpAfterElevenPasses) {
     trace_open();
     // Every pass of this line decides something new, one clue after another.
-    set_line(".+..++.....................o..+.....",
-             {clue(4, 0, 0), clue(4, 0, 0), clue(4, 0, 0), clue(3, 0, 0), clue(3, 0, 0), clue(3, 0, 0),
-              clue(1, 0, 0), clue(4, 0, 0)});
+    set_line(".+..++.....................o..+.....", {clue(4, 0, 0), clue(4, 0, 0), clue(4, 0, 0), clue(3, 0, 0),
+                                                      clue(3, 0, 0), clue(3, 0, 0), clue(1, 0, 0), clue(4, 0, 0)});
     place_bounds();
     TraceTail tail;
     tail.take();

@@ -1,5 +1,7 @@
 // The search driver: its two stages, what it leaves in the task list, and
 // what survives from one solve to the next.
+#include "solver/search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "model/generator.h"
 #include "solver/line_solver.h"
-#include "solver/search.h"
 #include "solver/solver_state.h"
 #include "solver/trace.h"
 #include "tests/solver/solver_test_support.h"

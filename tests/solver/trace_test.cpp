@@ -1,4 +1,6 @@
 // The trace of a whole solve, byte for byte, and the dumps' special cases.
+#include "solver/trace.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "solver/line_solver.h"
 #include "solver/search.h"
 #include "solver/solver_state.h"
-#include "solver/trace.h"
 #include "tests/solver/solver_test_support.h"
 
 namespace {
@@ -98,8 +99,8 @@ TEST(Trace, CellSymbols) {
     state.cells[2].state = 7;
     state.clue_lists = {ClueList{clue(1, -1, 5)}, ClueList{}, ClueList{}, ClueList{}};
     dump_result(state);
-    EXPECT_EQ(tail.take(), (std::vector<std::string>{"Result:", "  + o  : 1(-1-5-c0-n) ", "", "  + : ", "  o : ",
-                                                     "   : ", ""}));
+    EXPECT_EQ(tail.take(),
+              (std::vector<std::string>{"Result:", "  + o  : 1(-1-5-c0-n) ", "", "  + : ", "  o : ", "   : ", ""}));
 }
 
 }  // namespace

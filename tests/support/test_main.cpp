@@ -2,7 +2,6 @@
 // files into the current directory. Each process therefore works in a
 // fresh folder, so that cases running side by side never share files.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
