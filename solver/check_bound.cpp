@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "solver/line_solver.h"
 #include "solver/rules.h"
@@ -8,17 +10,52 @@
 // covers no empty cell and no cell of another colour; runs of different
 // colours may touch. Positions off the line are skipped.
 //
-// The scans skip past a blocking cell at once: every start between the
-// current one and that cell covers it too, so none of them is valid.
-void Check_bound() {
-    Clue& clue = line_clues[current_clue];
+// Both scans judge the cells as they are now, so either both find a valid
+// start or neither does; with none, the bounds stay.
+namespace {
+
+// The cells from l0 - 1 to r0 + 1 fit in one word: every start is judged at
+// once. Bit i stands for position l0 - 1 + i; positions off the line keep
+// their bits clear, so they neither block nor touch.
+void check_bound_in_word(Clue& clue) {
+    const Cell* cells = line_cells.data();
+    const int32_t length = clue.length;
+    const int32_t color = clue.color;
+    const int32_t base = clue.left - 1;
+    uint64_t blocked = 0;
+    uint64_t own = 0;
+    const int32_t to = std::min(clue.right + 1, line_length - 1);
+    for (int32_t p = std::max(base, 0); p <= to; ++p) {
+        const uint64_t filled = cells[p].state == Filled;
+        const uint64_t same = cells[p].color == color;
+        const uint64_t empty = cells[p].state == Empty;
+        blocked |= (empty | (filled & (same ^ 1))) << (p - base);
+        own |= (filled & same) << (p - base);
+    }
+    // covered bit i: a blocking cell within the run that starts at bit i.
+    uint64_t covered = length > 0 ? blocked : 0;
+    int32_t span = 1;
+    for (; span * 2 <= length; span *= 2) covered |= covered >> span;
+    if (span < length) covered |= covered >> (length - span);
+    // Starts l0 .. r0 - length + 1 are bits 1 and up.
+    const int32_t starts = clue.right - length + 1 - clue.left + 1;
+    const uint64_t candidates = ((uint64_t{1} << starts) - 1) << 1;
+    const uint64_t valid = candidates & ~covered & ~(own << 1) & ~(own >> length);
+    if (valid == 0) return;
+    clue.left = base + std::countr_zero(valid);
+    clue.right = base + (63 - std::countl_zero(valid)) + length - 1;
+}
+
+// Longer ranges, scanned start by start. The scans skip past a blocking
+// cell at once: every start between the current one and that cell covers it
+// too, so none of them is valid.
+void check_bound_by_cell(Clue& clue) {
     const Cell* cells = line_cells.data();
     const int32_t n = line_length;
     const int32_t length = clue.length;
     const int32_t color = clue.color;
     const int32_t l0 = clue.left;
-    const int32_t r0 = clue.right;
-    const int32_t last_start = r0 - length + 1;
+    const int32_t last_start = clue.right - length + 1;
 
     const auto own_filled = [&](int32_t p) {
         return p >= 0 && p < n && cells[p].state == Filled && cells[p].color == color;
@@ -27,8 +64,6 @@ void Check_bound() {
         return cells[p].state == Empty || (cells[p].state == Filled && cells[p].color != color);
     };
 
-    // Both scans judge the cells as they are now, so either both find a
-    // valid start or neither does; with none, the bounds stay.
     for (int32_t s = l0; s <= last_start;) {
         const int32_t from = std::max(s, 0);
         int32_t p = std::min(s + length - 1, n - 1);
@@ -42,10 +77,6 @@ void Check_bound() {
             break;
         }
     }
-    if (clue.left != l0) {
-        changed = 1;
-        trace_message("Изменена левая граница");
-    }
     for (int32_t s = last_start; s >= l0;) {
         const int32_t to = std::min(s + length - 1, n - 1);
         int32_t p = std::max(s, 0);
@@ -58,6 +89,25 @@ void Check_bound() {
             clue.right = s + length - 1;
             break;
         }
+    }
+}
+
+}  // namespace
+
+void Check_bound() {
+    Clue& clue = line_clues[current_clue];
+    const int32_t l0 = clue.left;
+    const int32_t r0 = clue.right;
+    // No candidate start: nothing to judge.
+    if (r0 - clue.length + 1 >= l0) {
+        if (clue.length >= 0 && static_cast<int64_t>(r0) - l0 + 3 <= 64)
+            check_bound_in_word(clue);
+        else
+            check_bound_by_cell(clue);
+    }
+    if (clue.left != l0) {
+        changed = 1;
+        trace_message("Изменена левая граница");
     }
     if (clue.right != r0) {
         changed = 1;

@@ -75,7 +75,9 @@ void place_bounds() {
     }
 }
 
-void rule_loop(int32_t line) {
+// The rules are small and run for every clue of every pass: a call each
+// costs about as much as their work, so they are all inlined here.
+[[gnu::flatten]] void rule_loop(int32_t line) {
     for (int32_t pass = 0;;) {
         changed = 0;
         // The settled test is made as each clue is reached, so a clue that

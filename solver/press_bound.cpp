@@ -1,8 +1,66 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "solver/line_solver.h"
 #include "solver/rules.h"
 #include "solver/trace.h"
+
+namespace {
+
+// The filled cells of the range [from, to], bit i for position from + i,
+// split by colour. Ranges longer than a word are scanned cell by cell.
+struct Islands {
+    bool found = false;
+    bool other_colour = false;
+    int32_t first = -1;
+    int32_t last = -1;
+    int32_t own_before_other = 0;  // own cells traced before the other colour
+};
+
+Islands islands_in_word(int32_t from, int32_t to, int32_t color) {
+    const Cell* cells = line_cells.data();
+    uint64_t own = 0;
+    uint64_t other = 0;
+    for (int32_t p = from; p <= to; ++p) {
+        const uint64_t filled = cells[p].state == Filled;
+        const uint64_t same = cells[p].color == color;
+        own |= (filled & same) << (p - from);
+        other |= (filled & (same ^ 1)) << (p - from);
+    }
+    Islands islands;
+    if (other != 0) {
+        islands.other_colour = true;
+        const uint64_t before = own & ((uint64_t{1} << std::countr_zero(other)) - 1);
+        islands.own_before_other = std::popcount(before);
+        return islands;
+    }
+    if (own == 0) return islands;
+    islands.found = true;
+    islands.first = from + std::countr_zero(own);
+    islands.last = from + 63 - std::countl_zero(own);
+    islands.own_before_other = std::popcount(own);
+    return islands;
+}
+
+Islands islands_by_cell(int32_t from, int32_t to, int32_t color) {
+    Islands islands;
+    for (int32_t p = from; p <= to; ++p) {
+        const Cell& cell = line_cells[p];
+        if (cell.state != Filled) continue;
+        if (cell.color != color) {
+            islands.other_colour = true;
+            return islands;
+        }
+        if (!islands.found) islands.first = p;
+        islands.found = true;
+        islands.last = p;
+        ++islands.own_before_other;
+    }
+    return islands;
+}
+
+}  // namespace
 
 void Press_bound() {
     Clue& clue = line_clues[current_clue];
@@ -12,26 +70,22 @@ void Press_bound() {
     }
     const int32_t from = std::max(clue.left, 0);
     const int32_t to = std::min(clue.right, line_length - 1);
-    bool found = false;
-    int32_t first = -1;
-    int32_t last = -1;
-    for (int32_t p = from; p <= to; ++p) {
-        const Cell& cell = line_cells[p];
-        if (cell.state != Filled) continue;
-        // The rule does not reason across colours: it gives up on the clue.
-        if (cell.color != clue.color) {
-            trace_message("Остров другого цвета!");
-            return;
-        }
-        if (!found) first = p;
-        found = true;
-        last = p;
-        trace_message("Есть остров того же цвета!");
+    const Islands islands =
+        to - from < 64 ? islands_in_word(from, to, clue.color) : islands_by_cell(from, to, clue.color);
+    // One message for every own cell up to the first cell of another colour.
+    if constexpr (trace_enabled)
+        for (int32_t i = 0; i < islands.own_before_other; ++i) trace_message("Есть остров того же цвета!");
+    // The rule does not reason across colours: it gives up on the clue.
+    if (islands.other_colour) {
+        trace_message("Остров другого цвета!");
+        return;
     }
-    if (!found) {
+    if (!islands.found) {
         trace_message("Нет островов в текущем диапазоне");
         return;
     }
+    const int32_t first = islands.first;
+    const int32_t last = islands.last;
 
     // Only islands that neither neighbour can reach must be this run's. The
     // limits at the line's ends are its end cells, not the cells beyond.

@@ -23,7 +23,7 @@ void prepare_solver(SolverState& state) {
     state.level = 0;
     // The solve starts from the grid that the player sees, marks included.
     state.cells = puzzle.cells;
-    state.clue_lists = puzzle.clue_lists;
+    copy_clue_lists(state.clue_lists, puzzle.clue_lists);
     line_cells.assign(static_cast<size_t>(std::max(puzzle.width, puzzle.height)), Cell{});
     result_cells.assign(puzzle.cells.size(), Cell{});
     trace_open();
@@ -43,7 +43,7 @@ void run_stage(SolverState& state, int32_t stage) {
     }
     result_cells = state.cells;
     // Settled clues survive into the next solve of the same puzzle.
-    puzzle.clue_lists = state.clue_lists;
+    copy_clue_lists(puzzle.clue_lists, state.clue_lists);
     trace_message("Количество: ", solve_calls);
     trace_text("Result after ");
     trace_number(stage);

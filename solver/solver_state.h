@@ -10,11 +10,25 @@
 
 #include "model/puzzle.h"
 
+// Copies are deep. A Solve copies a whole state for its search and releases
+// it at the end, and every stage copies the clue lists back into the puzzle;
+// the storage of released states (grid, list headers, clue nodes) is kept
+// for the next copy instead of going back to the general allocator.
 struct SolverState {
     int32_t level = 0;
     std::vector<Cell> cells;
     std::vector<ClueList> clue_lists;
+
+    SolverState() = default;
+    SolverState(const SolverState& other);
+    SolverState(SolverState&& other) noexcept = default;
+    SolverState& operator=(const SolverState& other);
+    SolverState& operator=(SolverState&& other) noexcept;
+    ~SolverState();
 };
+
+// to = a deep copy of from, reusing to's clue nodes and spare ones.
+void copy_clue_lists(std::vector<ClueList>& to, const std::vector<ClueList>& from);
 
 // Keeps the nodes of removed task entries for the next ones: a solve
 // appends and removes a node for nearly every line visit, and the general
