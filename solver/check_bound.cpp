@@ -15,23 +15,17 @@
 namespace {
 
 // The cells from l0 - 1 to r0 + 1 fit in one word: every start is judged at
-// once. Bit i stands for position l0 - 1 + i; positions off the line keep
-// their bits clear, so they neither block nor touch.
-void check_bound_in_word(Clue& clue) {
-    const Cell* cells = line_cells.data();
+// once. Bit i stands for position l0 - 1 + i; positions off the line have
+// their bits clear, so they neither block nor touch. Bits past r0 + 1 are
+// never looked at.
+void check_bound_in_word(Clue& clue, LineBits& bits) {
     const int32_t length = clue.length;
-    const int32_t color = clue.color;
     const int32_t base = clue.left - 1;
-    uint64_t blocked = 0;
-    uint64_t own = 0;
-    const int32_t to = std::min(clue.right + 1, line_length - 1);
-    for (int32_t p = std::max(base, 0); p <= to; ++p) {
-        const uint64_t filled = cells[p].state == Filled;
-        const uint64_t same = cells[p].color == color;
-        const uint64_t empty = cells[p].state == Empty;
-        blocked |= (empty | (filled & (same ^ 1))) << (p - base);
-        own |= (filled & same) << (p - base);
-    }
+    const uint64_t same = same_color_bits(bits, clue.color);
+    const uint64_t line_blocked = bits.empty | (bits.filled & ~same);
+    const uint64_t line_own = bits.filled & same;
+    const uint64_t blocked = base >= 0 ? line_blocked >> base : line_blocked << -base;
+    const uint64_t own = base >= 0 ? line_own >> base : line_own << -base;
     // covered bit i: a blocking cell within the run that starts at bit i.
     uint64_t covered = length > 0 ? blocked : 0;
     int32_t span = 1;
@@ -94,14 +88,14 @@ void check_bound_by_cell(Clue& clue) {
 
 }  // namespace
 
-void Check_bound() {
+void check_bound_with(LineBits* bits) {
     Clue& clue = line_clues[current_clue];
     const int32_t l0 = clue.left;
     const int32_t r0 = clue.right;
     // No candidate start: nothing to judge.
     if (r0 - clue.length + 1 >= l0) {
-        if (clue.length >= 0 && static_cast<int64_t>(r0) - l0 + 3 <= 64)
-            check_bound_in_word(clue);
+        if (bits && clue.length >= 0 && l0 > -63 && l0 <= 64 && static_cast<int64_t>(r0) - l0 + 3 <= 64)
+            check_bound_in_word(clue, *bits);
         else
             check_bound_by_cell(clue);
     }
@@ -113,4 +107,9 @@ void Check_bound() {
         changed = 1;
         trace_message("Изменена правая граница");
     }
+}
+
+void Check_bound() {
+    LineBits bits;
+    check_bound_with(fill_line_bits(bits) ? &bits : nullptr);
 }

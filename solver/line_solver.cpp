@@ -59,6 +59,33 @@ void store_line(SolverState& state, int32_t line) {
     }
 }
 
+bool fill_line_bits(LineBits& bits) {
+    if (line_length > 64) return false;
+    const Cell* cells = line_cells.data();
+    uint64_t filled = 0;
+    uint64_t empty = 0;
+    for (int32_t p = 0; p < line_length; ++p) {
+        filled |= static_cast<uint64_t>(cells[p].state == Filled) << p;
+        empty |= static_cast<uint64_t>(cells[p].state == Empty) << p;
+    }
+    bits.filled = filled;
+    bits.empty = empty;
+    bits.has_color = false;
+    return true;
+}
+
+uint64_t same_color_bits(LineBits& bits, int32_t color) {
+    // Neighbouring clues mostly share a colour; black and white always.
+    if (bits.has_color && bits.color == color) return bits.same_color;
+    const Cell* cells = line_cells.data();
+    uint64_t same = 0;
+    for (int32_t p = 0; p < line_length; ++p) same |= static_cast<uint64_t>(cells[p].color == color) << p;
+    bits.has_color = true;
+    bits.color = color;
+    bits.same_color = same;
+    return same;
+}
+
 void place_bounds() {
     // One free cell between runs of the same colour, none between runs of
     // different colours. Runs that do not fit are not detected here.
@@ -82,15 +109,17 @@ void place_bounds() {
         changed = 0;
         // The settled test is made as each clue is reached, so a clue that
         // Anycase settles is skipped from the next pass on.
+        LineBits bits;
+        LineBits* in_word = fill_line_bits(bits) ? &bits : nullptr;
         trace_message("Check_bound:");
         for (current_clue = 0; current_clue < clue_count; ++current_clue)
-            if (!line_clues[current_clue].settled) Check_bound();
+            if (!line_clues[current_clue].settled) check_bound_with(in_word);
         dump_line();
         dump_ranges();
 
         trace_message("Press_bound:");
         for (current_clue = 0; current_clue < clue_count; ++current_clue)
-            if (!line_clues[current_clue].settled) Press_bound();
+            if (!line_clues[current_clue].settled) press_bound_with(in_word);
         dump_line();
         dump_ranges();
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The filled cells of the range [from, to], bit i for position from + i,
-// split by colour. Ranges longer than a word are scanned cell by cell.
+// The filled cells of the range from .. to, split by colour. Lines longer
+// than a word are scanned cell by cell.
 struct Islands {
     bool found = false;
     bool other_colour = false;
@@ -18,17 +18,13 @@ struct Islands {
     int32_t own_before_other = 0;  // own cells traced before the other colour
 };
 
-Islands islands_in_word(int32_t from, int32_t to, int32_t color) {
-    const Cell* cells = line_cells.data();
-    uint64_t own = 0;
-    uint64_t other = 0;
-    for (int32_t p = from; p <= to; ++p) {
-        const uint64_t filled = cells[p].state == Filled;
-        const uint64_t same = cells[p].color == color;
-        own |= (filled & same) << (p - from);
-        other |= (filled & (same ^ 1)) << (p - from);
-    }
+Islands islands_in_word(int32_t from, int32_t to, int32_t color, LineBits& bits) {
     Islands islands;
+    if (to < from) return islands;
+    const uint64_t same = same_color_bits(bits, color);
+    const uint64_t range = to - from == 63 ? ~uint64_t{0} : (uint64_t{1} << (to - from + 1)) - 1;
+    const uint64_t own = ((bits.filled & same) >> from) & range;
+    const uint64_t other = ((bits.filled & ~same) >> from) & range;
     if (other != 0) {
         islands.other_colour = true;
         const uint64_t before = own & ((uint64_t{1} << std::countr_zero(other)) - 1);
@@ -62,7 +58,7 @@ Islands islands_by_cell(int32_t from, int32_t to, int32_t color) {
 
 }  // namespace
 
-void Press_bound() {
+void press_bound_with(LineBits* bits) {
     Clue& clue = line_clues[current_clue];
     if (clue.left > clue.right) {
         trace_message("Нет островов в текущем диапазоне");
@@ -70,8 +66,7 @@ void Press_bound() {
     }
     const int32_t from = std::max(clue.left, 0);
     const int32_t to = std::min(clue.right, line_length - 1);
-    const Islands islands =
-        to - from < 64 ? islands_in_word(from, to, clue.color) : islands_by_cell(from, to, clue.color);
+    const Islands islands = bits ? islands_in_word(from, to, clue.color, *bits) : islands_by_cell(from, to, clue.color);
     // One message for every own cell up to the first cell of another colour.
     if constexpr (trace_enabled)
         for (int32_t i = 0; i < islands.own_before_other; ++i) trace_message("Есть остров того же цвета!");
@@ -102,4 +97,9 @@ void Press_bound() {
         trace_message("Изменена какая-то граница");
         changed = 1;
     }
+}
+
+void Press_bound() {
+    LineBits bits;
+    press_bound_with(fill_line_bits(bits) ? &bits : nullptr);
 }
