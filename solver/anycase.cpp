@@ -3,7 +3,7 @@
 #include "solver/line_solver.h"
 #include "solver/rules.h"
 
-void Anycase(int32_t line) {
+void anycase_with(int32_t line, const LineBits* bits) {
     Clue& clue = line_clues[current_clue];
     const int32_t length = clue.length;
     const int32_t l = clue.left;
@@ -17,7 +17,7 @@ void Anycase(int32_t line) {
     // skipped.
     const int32_t from = std::max(r - length + 1, 0);
     const int32_t to = std::min(l + length - 1, line_length - 1);
-    for (int32_t p = from; p <= to; ++p) mark_cell(line, p, Filled);
+    mark_span(line, from, to, Filled, bits);
     if (w != length) return;
 
     // The run fills its range exactly: push the neighbours off it, one cell
@@ -40,3 +40,5 @@ void Anycase(int32_t line) {
         }
     }
 }
+
+void Anycase(int32_t line) { anycase_with(line, nullptr); }

@@ -125,7 +125,7 @@ void place_bounds() {
 
         trace_message("Anycase :");
         for (current_clue = 0; current_clue < clue_count; ++current_clue)
-            if (!line_clues[current_clue].settled) Anycase(line);
+            if (!line_clues[current_clue].settled) anycase_with(line, in_word);
         dump_line();
         dump_ranges();
 
@@ -135,7 +135,7 @@ void place_bounds() {
         dump_ranges();
 
         trace_message("Ocean - заполнение океанами:");
-        for (current_clue = 0; current_clue < clue_count; ++current_clue) Ocean(line);
+        for (current_clue = 0; current_clue < clue_count; ++current_clue) ocean_with(line, in_word);
         dump_line();
         dump_ranges();
 
