@@ -95,12 +95,24 @@ void BM_Solve_Random_BlackAndWhite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Solve_10x10_BlackAndWhite)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_Solve_10x10_BlackAndWhite)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Solve_10x10_Colour)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_Solve_10x10_Colour)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Solve_Random_BlackAndWhite)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Repetitions(5)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Solve_Random_BlackAndWhite)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // The generator and the reader work in the current folder; keep their
 // files out of the caller's.

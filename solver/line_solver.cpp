@@ -92,8 +92,7 @@ void place_bounds() {
     int32_t left = 0;
     for (int32_t k = 0; k < clue_count; ++k) {
         line_clues[k].left = left;
-        if (k + 1 < clue_count)
-            left += line_clues[k].length + (line_clues[k].color == line_clues[k + 1].color ? 1 : 0);
+        if (k + 1 < clue_count) left += line_clues[k].length + (line_clues[k].color == line_clues[k + 1].color ? 1 : 0);
     }
     int32_t right = line_length - 1;
     for (int32_t k = clue_count - 1; k >= 0; --k) {

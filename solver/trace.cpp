@@ -1,7 +1,7 @@
 #include "solver/trace.h"
 
-#include <cstddef>
 #include <charconv>
+#include <cstddef>
 #include <fstream>
 
 #include "solver/line_solver.h"
