@@ -34,14 +34,14 @@ bool fail_releasing(Image& image, std::FILE* file, const char* text) {
 // 4 bytes, which does not fit in 32 bits, so sizes are counted in 64.
 uint64_t image_size(const Image& image) { return uint64_t{image.bits_per_pixel / 8} * image.width * image.height; }
 
-// The image specification both readers begin with: size, depth, and the
-// pixel buffer allocated for them.
-bool read_image_spec(Image& image, std::FILE* file) {
-    uint8_t spec[6];
-    if (std::fread(spec, 1, sizeof spec, file) != sizeof spec) return fail(file, "Could not read info header");
-    image.width = spec[0] + 256u * spec[1];
-    image.height = spec[2] + 256u * spec[3];
-    image.bits_per_pixel = spec[4];
+// The six bytes both readers begin with: size, depth, and the pixel buffer
+// allocated for them.
+bool read_image_info(Image& image, std::FILE* file) {
+    uint8_t info[6];
+    if (std::fread(info, 1, sizeof info, file) != sizeof info) return fail(file, "Could not read info header");
+    image.width = info[0] + 256u * info[1];
+    image.height = info[2] + 256u * info[3];
+    image.bits_per_pixel = info[4];
     if (image.width == 0 || image.height == 0 || (image.bits_per_pixel != 24 && image.bits_per_pixel != 32))
         return fail(file, "Invalid texture information");
     image.pixel_format = image.bits_per_pixel == 24 ? GL_RGB : GL_RGBA;
@@ -67,7 +67,7 @@ bool load_tga(Image& image, const char* name) {
 }
 
 bool read_uncompressed_tga(Image& image, std::FILE* file) {
-    if (!read_image_spec(image, file)) return false;
+    if (!read_image_info(image, file)) return false;
     const size_t size = static_cast<size_t>(image_size(image));
     uint8_t* pixels = image.pixels.get();
     if (std::fread(pixels, 1, size, file) != size) return fail_releasing(image, file, "Could not read image data");
@@ -78,7 +78,7 @@ bool read_uncompressed_tga(Image& image, std::FILE* file) {
 }
 
 bool read_rle_tga(Image& image, std::FILE* file) {
-    if (!read_image_spec(image, file)) return false;
+    if (!read_image_info(image, file)) return false;
     const size_t step = image.bits_per_pixel / 8;
     const uint64_t pixel_count = uint64_t{image.width} * image.height;
     uint64_t stored = 0;

@@ -33,11 +33,11 @@ inline void reset_shell_state() {
     menu_label_hover = 0;
 }
 
-using ClueSpec = std::vector<std::pair<int32_t, int32_t>>;  // length, colour
+using ClueRuns = std::vector<std::pair<int32_t, int32_t>>;  // length, colour
 
-inline ClueList make_clues(const ClueSpec& spec) {
+inline ClueList make_clues(const ClueRuns& runs) {
     ClueList clues;
-    for (auto [length, color] : spec) {
+    for (auto [length, color] : runs) {
         Clue clue;
         clue.length = length;
         clue.color = color;
@@ -48,7 +48,7 @@ inline ClueList make_clues(const ClueSpec& spec) {
 
 // A puzzle of the given clue lists (rows first, then columns) on an empty
 // grid, laid out as the reader would lay it out.
-inline void set_puzzle(int32_t width, int32_t height, const std::vector<ClueSpec>& lines) {
+inline void set_puzzle(int32_t width, int32_t height, const std::vector<ClueRuns>& lines) {
     puzzle.width = width;
     puzzle.height = height;
     reset_grid();
@@ -71,7 +71,7 @@ inline void set_puzzle(int32_t width, int32_t height, const std::vector<ClueSpec
 //   row 1: colour 4             column 1: colour 9
 //   row 2: zero-length, 15      column 2: zero-length, 15
 inline void set_example_puzzle() {
-    std::vector<ClueSpec> lines(20, ClueSpec{{1, 1}});
+    std::vector<ClueRuns> lines(20, ClueRuns{{1, 1}});
     lines[0] = {{1, 1}, {1, 2}, {1, 3}};
     lines[1] = {{1, 4}};
     lines[2] = {{0, 15}};
