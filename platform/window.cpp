@@ -107,8 +107,8 @@ void fit_offscreen() {
         size_offscreen(*offscreen, width, height);
 }
 
-// Windows reports key codes in upper case for letters; the rest of the
-// printable range matches.
+// The game's key codes name letters by their upper-case character; the
+// rest of the printable range is SDL's own.
 uint32_t key_code(SDL_Keycode sym) {
     if (sym >= 'a' && sym <= 'z') return static_cast<uint32_t>(sym - 'a' + 'A');
     return static_cast<uint32_t>(sym);
