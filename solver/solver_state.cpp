@@ -6,24 +6,51 @@
 
 namespace {
 
-// Storage of released states. Never destroyed, so that states with static
-// storage may still give theirs back while the program ends.
+// Storage of released states, for the next copies to reuse.
 struct SpareStorage {
     std::vector<Cell> cells;
     std::vector<ClueList> clue_lists;  // lists without nodes
     ClueList clues;                    // free clue nodes
 };
 
-SpareStorage& spare() {
-    static SpareStorage* storage = new SpareStorage;
-    return *storage;
+// Every node of the task list has the same size, so one free list serves.
+struct FreeNode {
+    FreeNode* next;
+};
+
+// Plain pointers and a flag, readable at any point of the program's end.
+SpareStorage* storage = nullptr;
+FreeNode* free_nodes = nullptr;
+bool released = false;
+
+// Defined before solver_state and tasks, so ended after them: once both
+// have given their storage back, it all goes. States that end later free
+// their own.
+struct ReleaseAtExit {
+    ~ReleaseAtExit() {
+        released = true;
+        delete storage;
+        storage = nullptr;
+        while (free_nodes) {
+            FreeNode* node = free_nodes;
+            free_nodes = node->next;
+            ::operator delete(node);
+        }
+    }
+} release_at_exit;
+
+// Null once the program is ending.
+SpareStorage* spare() {
+    if (!storage && !released) storage = new SpareStorage;
+    return storage;
 }
 
 void give_back(std::vector<Cell>& cells, std::vector<ClueList>& clue_lists) noexcept {
-    SpareStorage& storage = spare();
-    for (ClueList& clues : clue_lists) storage.clues.splice(storage.clues.end(), clues);
-    if (cells.capacity() > storage.cells.capacity()) storage.cells.swap(cells);
-    if (clue_lists.capacity() > storage.clue_lists.capacity()) storage.clue_lists.swap(clue_lists);
+    SpareStorage* s = spare();
+    if (!s) return;
+    for (ClueList& clues : clue_lists) s->clues.splice(s->clues.end(), clues);
+    if (cells.capacity() > s->cells.capacity()) s->cells.swap(cells);
+    if (clue_lists.capacity() > s->clue_lists.capacity()) s->clue_lists.swap(clue_lists);
 }
 
 }  // namespace
@@ -32,7 +59,9 @@ SolverState solver_state;
 TaskList tasks;
 
 void copy_clue_lists(std::vector<ClueList>& to, const std::vector<ClueList>& from) {
-    ClueList& free_clues = spare().clues;
+    ClueList ending;  // stands in for the spare nodes while the program ends
+    SpareStorage* s = spare();
+    ClueList& free_clues = s ? s->clues : ending;
     for (size_t i = from.size(); i < to.size(); ++i) free_clues.splice(free_clues.end(), to[i]);
     to.resize(from.size());
     for (size_t i = 0; i < from.size(); ++i) {
@@ -55,10 +84,11 @@ void copy_clue_lists(std::vector<ClueList>& to, const std::vector<ClueList>& fro
 }
 
 SolverState::SolverState(const SolverState& other) : level(other.level) {
-    SpareStorage& storage = spare();
-    cells.swap(storage.cells);
-    clue_lists.swap(storage.clue_lists);
-    clue_lists.clear();
+    if (SpareStorage* s = spare()) {
+        cells.swap(s->cells);
+        clue_lists.swap(s->clue_lists);
+        clue_lists.clear();
+    }
     cells.assign(other.cells.begin(), other.cells.end());
     copy_clue_lists(clue_lists, other.clue_lists);
 }
@@ -82,16 +112,6 @@ SolverState& SolverState::operator=(SolverState&& other) noexcept {
 
 SolverState::~SolverState() { give_back(cells, clue_lists); }
 
-namespace {
-
-// Every node of the task list has the same size, so one free list serves.
-struct FreeNode {
-    FreeNode* next;
-};
-FreeNode* free_nodes = nullptr;
-
-}  // namespace
-
 void* take_task_node(size_t size) {
     if (free_nodes) {
         FreeNode* node = free_nodes;
@@ -102,6 +122,10 @@ void* take_task_node(size_t size) {
 }
 
 void give_back_task_node(void* node) {
+    if (released) {
+        ::operator delete(node);
+        return;
+    }
     FreeNode* free_node = static_cast<FreeNode*>(node);
     free_node->next = free_nodes;
     free_nodes = free_node;

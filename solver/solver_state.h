@@ -34,7 +34,7 @@ void copy_clue_lists(std::vector<ClueList>& to, const std::vector<ClueList>& fro
 // appends and removes a node for nearly every line visit, and the general
 // allocator costs more than the visit's bookkeeping. Only the list nodes of
 // TaskList come here, all of one size. Single-threaded like the rest of the
-// solver; the nodes live until the program ends.
+// solver; the nodes are freed when the program ends.
 void* take_task_node(size_t size);
 void give_back_task_node(void* node);
 
