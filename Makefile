@@ -2,8 +2,20 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The other two builds that `make test` checks: everything under the
+# sanitizers with the fuzz targets (clang), and the test-mode game for
+# valgrind.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+TESTMODE_BUILD ?= $(BUILD)-testmode
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test bench clean
+# Stack use after return and initialisation order are off by default; the
+# D-Bus connection that SDL opens is the one leak left to the system.
+SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+
+.PHONY: all deps build run test test-plain sanitize memcheck bench clean
 
 all: build
 
@@ -22,11 +34,28 @@ run: build
 	[ -f run/backgr.tga ] || $(BUILD)/tools/make-background run/backgr.tga
 	cd run && { ../$(BUILD)/shell/dudovado; [ $$? -eq 1 ]; }
 
-test: build
+test: test-plain sanitize memcheck
+
+test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with a bounded run of each fuzz target among its tests.
+sanitize: deps
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DDUDOVADO_FUZZ=ON -DDUDOVADO_BENCH=OFF -DDUDOVADO_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The test-mode solve, with its trace, under valgrind's memcheck.
+memcheck: deps
+	cmake -S . -B $(TESTMODE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_TEST_MODE=ON \
+		-DDUDOVADO_TRACE=ON -DDUDOVADO_TESTS=OFF -DDUDOVADO_BENCH=OFF
+	cmake --build $(TESTMODE_BUILD) -j $(JOBS) --target dudovado
+	tests/memcheck/run-memcheck.sh $(TESTMODE_BUILD)/shell/dudovado
 
 bench: build
 	$(BUILD)/bench/dudovado-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD)

@@ -11,6 +11,14 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "tests/support/sanitizer.h"
+
+#if DUDOVADO_ASAN
+// The sanitizer maps its shadow memory up front and cannot run under an
+// address-space cap; its own allocation limit stands in for a machine
+// without the memory.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=4096"; }
+#endif
 
 namespace {
 
@@ -150,15 +158,19 @@ TEST_F(TgaTest, MissingFileIsSilent) {
 
 // Address space capped below what a 65535 x 65535 x 4 picture needs.
 TEST_F(TgaTest, PictureTooLargeForMemory) {
+    write_file("huge.tga", tga(2, 65535, 65535, 32) + Bytes(16, 0));
+    Image image;
+#if DUDOVADO_ASAN
+    const bool loaded = load_tga(image, "huge.tga");
+#else
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit capped = saved;
     capped.rlim_cur = rlim_t{4} << 30;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
-    write_file("huge.tga", tga(2, 65535, 65535, 32) + Bytes(16, 0));
-    Image image;
     const bool loaded = load_tga(image, "huge.tga");
     setrlimit(RLIMIT_AS, &saved);
+#endif
     EXPECT_FALSE(loaded);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Could not allocate memory for image");
