@@ -59,9 +59,12 @@ SolverState solver_state;
 TaskList tasks;
 
 void copy_clue_lists(std::vector<ClueList>& to, const std::vector<ClueList>& from) {
-    ClueList ending;  // stands in for the spare nodes while the program ends
     SpareStorage* s = spare();
-    ClueList& free_clues = s ? s->clues : ending;
+    if (!s) {  // the program is ending: nothing to reuse
+        to = from;
+        return;
+    }
+    ClueList& free_clues = s->clues;
     for (size_t i = from.size(); i < to.size(); ++i) free_clues.splice(free_clues.end(), to[i]);
     to.resize(from.size());
     for (size_t i = 0; i < from.size(); ++i) {

@@ -2,6 +2,7 @@
 // the reader accepts solved as the Solve command and test mode solve it.
 // The reader must either refuse the file and keep the puzzle as it was,
 // or build a puzzle that every later step can index safely.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -57,7 +58,8 @@ bool unchanged(const Snapshot& s) {
            grid_top == s.grid_top;
 }
 
-// What every Part that indexes the puzzle relies on.
+// What the editor, the drawing and the solver rely on when they index the
+// puzzle.
 void check_sound(uint8_t expected_colour_mode) {
     const int32_t h = puzzle.height;
     const int32_t w = puzzle.width;

@@ -30,14 +30,10 @@ bool known_message(const std::string& text, const std::string& caption) {
 }  // namespace
 
 int fuzz_tga(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        platform::set_message_box_handler([](const std::string& text, const std::string& caption, platform::BoxIcon) {
-            if (!known_message(text, caption)) fuzz::fail("unknown message");
-            shown.push_back(text);
-        });
-        return true;
-    }();
-    (void)ready;
+    platform::set_message_box_handler([](const std::string& text, const std::string& caption, platform::BoxIcon) {
+        if (!known_message(text, caption)) fuzz::fail("unknown message");
+        shown.push_back(text);
+    });
     static const std::string name = fuzz::scratch_folder() + "backgr.tga";
     shown.clear();
     fuzz::write_file(name, data, size);
