@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -18,7 +19,6 @@
 #include "render/scene.h"
 #include "render/tga.h"
 #include "shell/editing.h"
-#include "shell/layout.h"
 #include "shell/menu.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "shell/layout.h"
 #include "solver/search.h"
 #include "tests/shell/shell_fixture.h"
 

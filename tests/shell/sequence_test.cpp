@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "shell/editing.h"
-#include "shell/layout.h"
 #include "shell/menu.h"
 #include "solver/search.h"
 #include "tests/shell/shell_fixture.h"
