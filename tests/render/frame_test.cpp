@@ -325,8 +325,8 @@ TEST_F(FrameTest, EachButtonShowsItsLabel) {
         const char* label;
         double top;
         int page;
-    } rows[] = {{"Back", 6, 2},    {"Generate", 5, 2}, {"Solve", 4, 2},       {"Options", 3, 2}, {"Home Page", 2, 2},
-                {"About", 1, 2},   {"Exit", 0, 2},     {"Black-White", 6, 5}, {"Color", 5, 5}};
+    } rows[] = {{"Back", 6, 2},  {"Generate", 5, 2}, {"Solve", 4, 2},       {"Options", 3, 2}, {"Home Page", 2, 2},
+                {"About", 1, 2}, {"Exit", 0, 2},     {"Black-White", 6, 5}, {"Color", 5, 5}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         menu_page = row.page;
