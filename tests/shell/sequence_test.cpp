@@ -92,19 +92,22 @@ TEST(Sequence, GeneratePaintCrossSolveMenuBack) {
     // The solve starts from the player's marks and never overwrites a
     // decided cell; around them it decides cells of its own.
     int32_t decided = 0;
+    int32_t marked = 0;
     for (int32_t r = 0; r < 10; ++r) {
         for (int32_t c = 0; c < 10; ++c) {
             SCOPED_TRACE(testing::Message() << "cell " << r << ", " << c);
             const int32_t state = after_solve[cell_index(r, c)].state;
             if (crossed_by_player(r, c)) {
                 EXPECT_EQ(state, Empty);
+                ++marked;
             } else if (painted_by_player(r, c)) {
                 EXPECT_EQ(state, Filled);
+                ++marked;
             }
             if (state != Undecided) ++decided;
         }
     }
-    EXPECT_GT(decided, 18 + 2);
+    EXPECT_GT(decided, marked);
 
     // Menu corner, then Back: the grid is as the solver left it.
     puzzle_mouse_move(83, 40);
