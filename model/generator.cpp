@@ -5,7 +5,7 @@
 
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
-#include "platform/system.h"
+#include "platform/clock.h"
 
 namespace {
 uint32_t random_state = 1;

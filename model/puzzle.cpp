@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "shell/layout.h"
+#include "model/layout.h"
 
 Puzzle puzzle;
 Palette palette;
@@ -30,8 +30,6 @@ void init_puzzle() {
     puzzle.width = 26;
     reset_grid();
     compute_layout();
-    press_x = 0.0f;
-    press_y = 0.0f;
 }
 
 void build_palette() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
-#include "shell/layout.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <ctime>
 #include <utility>
 
 namespace platform {
@@ -24,14 +23,6 @@ void show_message_box(const std::string& text, const std::string& caption, BoxIc
 bool open_address(const std::string& address) {
     if (open_address_handler) return open_address_handler(address);
     return SDL_OpenURL(address.c_str()) == 0;
-}
-
-uint32_t tick_count() {
-    // CLOCK_MONOTONIC counts from boot, so each launch gets a different seed.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 void set_message_box_handler(MessageBoxHandler handler) { message_box_handler = std::move(handler); }

@@ -1,6 +1,6 @@
-// What the game asks of the system besides its window: message boxes, the
-// browser, the clock. Message boxes and the browser go through replaceable
-// handlers, so that tests capture them instead of blocking on a dialog.
+// What the game asks of the system besides its window and its clock:
+// message boxes and the browser. Both go through replaceable handlers, so
+// that tests capture them instead of blocking on a dialog.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ void show_message_box(const std::string& text, const std::string& caption, BoxIc
 // Opens the address in the user's browser; the address is one argument,
 // never a shell command line. Returns false when nothing could open it.
 bool open_address(const std::string& address);
-
-// Milliseconds since the system started.
-uint32_t tick_count();
 
 using MessageBoxHandler = std::function<void(const std::string& text, const std::string& caption, BoxIcon icon)>;
 using OpenAddressHandler = std::function<bool(const std::string& address)>;

@@ -1,17 +1,13 @@
-// One whole frame, and the elements of the menu pages: button labels with
-// their hover highlight, the Options page's marker, the About titles and
-// the notice line at the foot of every page.
+// The elements of the menu pages: button labels with their hover
+// highlight, the Options page's marker, the About titles and the notice
+// line at the foot of every page.
 #pragma once
 
 struct Button;
 
 extern const char* const notice_text;
 
-// Clears, places the camera and draws the background, then the menu page or
-// the puzzle view by game_mode. The caller swaps the buffers.
-void draw_scene();
 // Each of these leaves the model-view matrix as it found it.
-void draw_background();
 void draw_button(const Button& button);
 void draw_mode_marker();
 void draw_about_titles();

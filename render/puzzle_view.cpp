@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "render/font.h"
 #include "shell/editing.h"
-#include "shell/layout.h"
 
 namespace {
 

@@ -3,8 +3,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "model/layout.h"
 #include "render/font.h"
+#include "render/menu_screen.h"
+#include "render/puzzle_view.h"
 #include "render/tga.h"
+#include "shell/menu.h"
 
 namespace {
 
@@ -36,4 +40,48 @@ void resize_scene(int32_t width, int32_t height) {
     glViewport(0, 0, width, height);
     set_projection(width, height);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void draw_scene() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    // The camera offset of the background and of the puzzle view.
+    glTranslatef(0.0f, 0.0f, puzzle_depth);
+    draw_background();
+    if (game_mode == 0) {
+        // Menu elements are placed in eye coordinates.
+        glLoadIdentity();
+        for (const Button& button : buttons) draw_button(button);
+        if (menu_page == Options) {
+            draw_mode_marker();
+        } else if (menu_page == About) {
+            draw_about_titles();
+        }
+        draw_notice();
+    } else if (game_mode == 1) {
+        draw_puzzle_view();
+    }
+}
+
+void draw_background() {
+    glPushMatrix();
+    // One unit behind the puzzle plane, behind everything else.
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    // Texture 0 holds no image, so without a picture the quad is plain white.
+    glBindTexture(GL_TEXTURE_2D, background_image.texture_id);
+    // Texturing stays on for the rest of the frame, and nothing after this
+    // gives a texture coordinate: every later primitive is modulated by the
+    // picture at (0, 5), the mean of its four corner pixels.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-20.0f, -20.0f, 0.0f);
+    glTexCoord2f(5.0f, 0.0f);
+    glVertex3f(20.0f, -20.0f, 0.0f);
+    glTexCoord2f(5.0f, 5.0f);
+    glVertex3f(20.0f, 20.0f, 0.0f);
+    glTexCoord2f(0.0f, 5.0f);
+    glVertex3f(-20.0f, 20.0f, 0.0f);
+    glEnd();
+    glPopMatrix();
 }

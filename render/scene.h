@@ -1,4 +1,5 @@
-// The GL state the whole program draws under and its projection.
+// The GL state the whole program draws under, its projection, and one whole
+// frame.
 #pragma once
 
 #include <cstdint>
@@ -7,3 +8,9 @@
 // the background texture and builds the font.
 void init_scene(int32_t width, int32_t height);
 void resize_scene(int32_t width, int32_t height);
+
+// Clears, places the camera and draws the background, then the menu page or
+// the puzzle view by game_mode. The caller swaps the buffers.
+void draw_scene();
+// Leaves the model-view matrix as it found it.
+void draw_background();

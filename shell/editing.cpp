@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
-#include "shell/layout.h"
 #include "shell/menu.h"
 
+float press_x = 0.0f;
+float press_y = 0.0f;
 int32_t drag_col = 0;
 int32_t drag_row = 0;
 uint8_t left_drag = 0;

@@ -1,11 +1,11 @@
 // Mouse editing in the puzzle view: left drags paint, right drags cross
 // out, a click on a clue picks its colour, the Menu corner opens the menu.
-// The press point of the left button, press_x and press_y, is declared in
-// shell/layout.h.
 #pragma once
 
 #include <cstdint>
 
+extern float press_x;  // scene point of the last left press
+extern float press_y;
 extern int32_t drag_col;  // cell of the last left press on the grid
 extern int32_t drag_row;
 extern uint8_t left_drag;    // set by a left press on the grid until release

@@ -4,7 +4,7 @@
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
 #include "platform/system.h"
-#include "render/menu_screen.h"
+#include "render/scene.h"
 #include "shell/menu.h"
 #include "shell/window_proc.h"
 #include "solver/search.h"

@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "model/generator.h"
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "shell/layout.h"
 #include "solver/search.h"
 #include "solver/solver_state.h"
 

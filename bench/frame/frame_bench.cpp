@@ -14,7 +14,7 @@
 
 #include "platform/system.h"
 #include "platform/window.h"
-#include "render/menu_screen.h"
+#include "render/scene.h"
 #include "shell/main_loop.h"
 #include "shell/menu.h"
 #include "shell/window_proc.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "model/generator.h"
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
-#include "shell/layout.h"
 #include "solver/search.h"
 #include "solver/solver_state.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
-#include "shell/layout.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "model/layout.h"
 #include "model/puzzle.h"
-#include "shell/layout.h"
 
 namespace {
 

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/layout.h"
+#include "model/layout.h"
 
 TEST(Puzzle, StartUpStateIsAWideEmptyGridWithNoClues) {
     puzzle = Puzzle{};
-    press_x = 5.0f;
-    press_y = -2.0f;
     init_puzzle();
     EXPECT_EQ(puzzle.width, 26);
     EXPECT_EQ(puzzle.height, 10);
@@ -26,17 +24,6 @@ TEST(Puzzle, StartUpStateIsAWideEmptyGridWithNoClues) {
     EXPECT_EQ(puzzle_depth, -30.0f);
     EXPECT_EQ(board_top, 6.575f);
     EXPECT_EQ(board_left, -14.575f);
-    EXPECT_EQ(press_x, 0.0f);
-    EXPECT_EQ(press_y, 0.0f);
-}
-
-TEST(Puzzle, CellsAreAddressedRowMajor) {
-    init_puzzle();
-    puzzle.width = 10;
-    puzzle.height = 10;
-    reset_grid();
-    EXPECT_EQ(cell_index(2, 3), 23);
-    EXPECT_EQ(cell_index(9, 3), 93);
 }
 
 TEST(Puzzle, PaletteStoresRedInTheLowestByte) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -18,7 +19,6 @@
 #include "render/scene.h"
 #include "render/tga.h"
 #include "shell/editing.h"
-#include "shell/layout.h"
 #include "shell/menu.h"
 
 namespace {
@@ -314,6 +314,33 @@ TEST_F(FrameTest, MenuLabelsDarkAndTheHoveredOneGrey) {
     // The Options page's labels are not on the main page.
     EXPECT_EQ(count(-2, 5.9, 2, 4.1, 20, [](Rgb c) { return c != white; }), 0);
     EXPECT_TRUE(boxes.empty());
+}
+
+// Each label ends where its own text does: its ink reaches to within a
+// fraction of a character of the sum of its glyphs' advances.
+TEST_F(FrameTest, EachButtonShowsItsLabel) {
+    start();
+    game_mode = 0;
+    const struct {
+        const char* label;
+        double top;
+        int page;
+    } rows[] = {{"Back", 6, 2},  {"Generate", 5, 2}, {"Solve", 4, 2},       {"Options", 3, 2}, {"Home Page", 2, 2},
+                {"About", 1, 2}, {"Exit", 0, 2},     {"Black-White", 6, 5}, {"Color", 5, 5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        menu_page = row.page;
+        draw();
+        const double left = row.page == 5 ? -2.0 : -10.0;
+        double width = 0;
+        for (const char* c = row.label; *c; ++c) width += glyph_metrics[static_cast<unsigned char>(*c)].advance;
+        int rightmost = -1;
+        for (int y = row_of(row.top - 0.1, 20); y <= row_of(row.top - 0.9, 20); ++y)
+            for (int x = column_of(left, 20); x < 800; ++x)
+                if (dark(at(x, y))) rightmost = std::max(rightmost, x);
+        ASSERT_GE(rightmost, 0);
+        EXPECT_NEAR(rightmost, column_of(left + width, 20), 0.25 * pixels_per_unit(20));
+    }
 }
 
 TEST_F(FrameTest, MarkerStandsBesideTheSelectedKind) {

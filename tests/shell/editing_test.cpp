@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
-#include "shell/layout.h"
 #include "shell/menu.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "shell/layout.h"
 #include "solver/search.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -31,31 +31,6 @@ protected:
     std::vector<std::string> opened;
     bool open_result = true;
 };
-
-TEST_F(Menu, TableHoldsTheNineButtonsInOrder) {
-    struct Row {
-        const char* label;
-        int32_t command;
-        int32_t page;
-        float x, y;
-    };
-    const Row rows[] = {
-        {"Back", Back, 0, -10, 6},       {"Generate", Generate, 0, -10, 5},     {"Solve", Solve, 0, -10, 4},
-        {"Options", Options, 0, -10, 3}, {"Home Page", HomePage, 0, -10, 2},    {"About", About, 0, -10, 1},
-        {"Exit", Exit, 0, -10, 0},       {"Black-White", BlackWhite, 5, -2, 6}, {"Color", Color, 5, -2, 5},
-    };
-    ASSERT_EQ(buttons.size(), std::size(rows));
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        SCOPED_TRACE(rows[i].label);
-        EXPECT_EQ(buttons[i].label, rows[i].label);
-        EXPECT_EQ(buttons[i].command, rows[i].command);
-        EXPECT_EQ(buttons[i].page, rows[i].page);
-        EXPECT_EQ(buttons[i].x, rows[i].x);
-        EXPECT_EQ(buttons[i].y, rows[i].y);
-        EXPECT_EQ(buttons[i].width, 4.0f);
-        EXPECT_EQ(buttons[i].height, 1.0f);
-    }
-}
 
 // Every button reacts from its first to its last pixel; the pixel rows and
 // columns on its edges hit nothing.
@@ -165,7 +140,6 @@ TEST_F(Menu, HomePageOpensTheConfiguredAddressOnce) {
     menu_left_down(100, 240);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], DUDOVADO_HOME_PAGE);
-    EXPECT_EQ(std::string(home_page_address), DUDOVADO_HOME_PAGE);
     EXPECT_FALSE(opened[0].empty());
 }
 

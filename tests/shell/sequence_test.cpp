@@ -5,9 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "model/generator.h"
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "shell/editing.h"
-#include "shell/layout.h"
 #include "shell/menu.h"
 #include "solver/search.h"
 #include "tests/shell/shell_fixture.h"
@@ -17,6 +18,13 @@ namespace {
 // Window pixel in the middle of grid cell (r, c) of the current layout.
 int32_t cell_x(int32_t c) { return static_cast<int32_t>(std::lround(400 + 24 * (grid_left + c + 0.5f))); }
 int32_t cell_y(int32_t r) { return static_cast<int32_t>(std::lround(300 - 24 * (grid_top - r - 0.5f))); }
+
+// Any fixed seed: the clock's seed would make the Solve step differ from
+// run to run.
+constexpr uint32_t fixed_seed = 3;
+
+bool painted_by_player(int32_t r, int32_t c) { return r >= 2 && r <= 4 && c >= 1 && c <= 6; }
+bool crossed_by_player(int32_t r, int32_t c) { return (r == 3 && c == 3) || (r == 9 && c == 9); }
 
 TEST(Sequence, GeneratePaintCrossSolveMenuBack) {
     reset_shell_state();
@@ -39,6 +47,9 @@ TEST(Sequence, GeneratePaintCrossSolveMenuBack) {
     for (const Cell& cell : puzzle.cells) {
         ASSERT_EQ(cell.state, Undecided);
     }
+    // The click seeds from the clock; the same generator from a fixed seed
+    // makes the rest of the session the same on every run.
+    generate_puzzle_with_seed(fixed_seed);
 
     // Paint rows 2..4 of columns 6..1, pressing at the top right.
     puzzle_left_down(cell_x(6), cell_y(2));
@@ -55,9 +66,7 @@ TEST(Sequence, GeneratePaintCrossSolveMenuBack) {
         for (int32_t c = 0; c < 10; ++c) {
             SCOPED_TRACE(testing::Message() << "cell " << r << ", " << c);
             const Cell& cell = puzzle.cells[cell_index(r, c)];
-            bool painted = r >= 2 && r <= 4 && c >= 1 && c <= 6;
-            bool crossed = (r == 3 && c == 3) || (r == 9 && c == 9);
-            EXPECT_EQ(cell.state, crossed ? Empty : painted ? Filled : Undecided);
+            EXPECT_EQ(cell.state, crossed_by_player(r, c) ? Empty : painted_by_player(r, c) ? Filled : Undecided);
             EXPECT_EQ(cell.color, 0);
             EXPECT_EQ(cell.preview, 0);
         }
@@ -80,12 +89,25 @@ TEST(Sequence, GeneratePaintCrossSolveMenuBack) {
     for (const Cell& cell : after_solve) {
         EXPECT_EQ(cell.preview, 0);
     }
-    if (solved) {
-        // A solved black-and-white grid has no undecided cell left.
-        for (const Cell& cell : after_solve) {
-            EXPECT_NE(cell.state, Undecided);
+    // The solve starts from the player's marks and never overwrites a
+    // decided cell; around them it decides cells of its own.
+    int32_t decided = 0;
+    int32_t marked = 0;
+    for (int32_t r = 0; r < 10; ++r) {
+        for (int32_t c = 0; c < 10; ++c) {
+            SCOPED_TRACE(testing::Message() << "cell " << r << ", " << c);
+            const int32_t state = after_solve[cell_index(r, c)].state;
+            if (crossed_by_player(r, c)) {
+                EXPECT_EQ(state, Empty);
+                ++marked;
+            } else if (painted_by_player(r, c)) {
+                EXPECT_EQ(state, Filled);
+                ++marked;
+            }
+            if (state != Undecided) ++decided;
         }
     }
+    EXPECT_GT(decided, marked);
 
     // Menu corner, then Back: the grid is as the solver left it.
     puzzle_mouse_move(83, 40);

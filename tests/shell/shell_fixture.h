@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "shell/editing.h"
-#include "shell/layout.h"
 #include "shell/menu.h"
 
 inline void reset_shell_state() {

@@ -1,4 +1,4 @@
-#include "shell/layout.h"
+#include "model/layout.h"
 
 #include "model/puzzle.h"
 
@@ -12,9 +12,6 @@ float board_left = 0.0f;
 float grid_left = 0.0f;
 float board_top = 0.0f;
 float grid_top = 0.0f;
-
-float press_x = 0.0f;
-float press_y = 0.0f;
 
 void compute_layout() {
     // Each value is stored as a float before the next one uses it, so the

@@ -16,12 +16,6 @@ extern float grid_left;
 extern float board_top;
 extern float grid_top;
 
-// Scene point of the last left and right presses in the puzzle view. They
-// live here because init_puzzle resets them along with the layout, before
-// the editor exists.
-extern float press_x;
-extern float press_y;
-
 struct ScenePoint {
     float x;
     float y;
