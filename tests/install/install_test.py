@@ -10,8 +10,6 @@ Usage: install_test.py tree BUILD_DIR DESTDIR
        install_test.py desktop|appstream|man DESTDIR
        install_test.py package BUILD_DIR DESTDIR VERSION
 """
-import glob
-import gzip
 import os
 import re
 import shutil
