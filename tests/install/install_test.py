@@ -176,11 +176,11 @@ def test_launcher(destdir, version):
     del no_home["HOME"]
     cases = [
         ("XDG_DATA_HOME a file", base_env(home, file_in_place), None,
-         "cannot make the folder " + re.escape(file_in_place + "/dudovado")),
+         "cannot make the folder " + re.escape(file_in_place + "/dudovado") + ": Not a directory"),
         ("folder not enterable", base_env(home, no_entry), user,
          "cannot enter the folder " + re.escape(no_entry + "/dudovado")),
         ("folder not writable", base_env(home, no_write), user,
-         "cannot write in the folder " + re.escape(no_write + "/dudovado")),
+         "cannot write in the folder " + re.escape(no_write + "/dudovado") + ": Permission denied"),
         ("no HOME, no XDG_DATA_HOME", no_home, None, "HOME is not set and XDG_DATA_HOME is not an absolute path"),
     ]
     for name, env, as_user, err in cases:
