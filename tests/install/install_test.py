@@ -172,6 +172,11 @@ def test_launcher(destdir, version):
         os.makedirs(os.path.join(d, "dudovado"))
         os.chmod(os.path.join(d, "dudovado"), mode)
     user = 65534 if os.geteuid() == 0 else None
+    # A copy of the tree in the scratch folder, which that user can reach
+    # wherever the build lies; it is also a tree moved after installing.
+    moved = os.path.join(work, "moved")
+    shutil.copytree(destdir, moved, symlinks=True)
+    moved_launcher = os.path.join(moved, LAUNCHER)
     no_home = base_env(home, None)
     del no_home["HOME"]
     cases = [
@@ -184,7 +189,7 @@ def test_launcher(destdir, version):
         ("no HOME, no XDG_DATA_HOME", no_home, None, "HOME is not set and XDG_DATA_HOME is not an absolute path"),
     ]
     for name, env, as_user, err in cases:
-        r = run([launcher], env, cwd, as_user)
+        r = run([moved_launcher], env, cwd, as_user)
         check(r.returncode == 2, "%s: exit code %d, not 2" % (name, r.returncode))
         check(re.search("^dudovado: " + err + "\n$", r.stderr), "%s: stderr %r" % (name, r.stderr))
     check(os.listdir(os.path.join(no_write, "dudovado")) == [], "the write test left a file behind")
@@ -194,8 +199,7 @@ def test_launcher(destdir, version):
     def start(name, env, folder, via=launcher):
         r = run([via], env, cwd)
         check(r.returncode == 0, "%s: exit code %d, not the game's 0 (%s)" % (name, r.returncode, r.stderr))
-        link = os.path.join(folder, "backgr.tga")
-        return link
+        return os.path.join(folder, "backgr.tga")
 
     data = os.path.join(work, "data")
     link = start("absolute XDG_DATA_HOME", base_env(home, data), os.path.join(data, "dudovado"))
@@ -227,6 +231,11 @@ def test_launcher(destdir, version):
     os.symlink(os.path.join(work, "gone/backgr.tga"), own)
     start("dangling link", base_env(home, data), folder)
     check(os.path.islink(own) and os.readlink(own) == background, "a dangling link was kept")
+
+    shutil.rmtree(folder)
+    link = start("moved tree", base_env(home, data), folder, moved_launcher)
+    check(os.path.islink(link) and os.readlink(link) == os.path.realpath(os.path.join(moved, BACKGROUND)),
+          "moved tree: the background link does not point into it")
 
     # Started through a link elsewhere, the launcher still finds the tree.
     bin_dir = os.path.join(work, "bin")
