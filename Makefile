@@ -15,7 +15,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization
 	UBSAN_OPTIONS=print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build run test test-plain sanitize memcheck bench clean
+.PHONY: all deps build run test test-plain sanitize memcheck bench install package package-check clean
 
 all: build
 
@@ -56,6 +56,21 @@ memcheck: deps
 
 bench: build
 	$(BUILD)/bench/dudovado-bench
+
+# The installed game, in the Debian games layout under $(PREFIX) (see the
+# README's "Install"); DESTDIR puts the tree under another root.
+PREFIX ?= /usr/local
+DESTDIR ?=
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package $(BUILD)/dudovado_<version>_<arch>.deb, and its checks:
+# its contents against the install tree, and lintian.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+package-check: package
+	cd $(BUILD) && ctest --output-on-failure -L package
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD)
