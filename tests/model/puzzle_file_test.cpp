@@ -192,8 +192,7 @@ TEST(PuzzleFileReader, RejectsUnsoundFilesAndKeepsTheCurrentPuzzle) {
         {"clue longer than its line", "bad.zmb", "1\r\n2\r\n3 \r\n\r\n1 \r\n1 \r\n"},
         {"clue number out of range", "bad.zmb", "1\r\n1\r\n99999999999 \r\n\r\n1 \r\n"},
         {"colour missing at the end", "bad.czmb", "1\r\n1\r\n1 1 \r\n\r\n1"},
-        {"colour outside the palette", "bad.czmb",
-         "1\r\n1\r\n1 " + std::to_string(palette_size) + " \r\n\r\n1 1 \r\n"},
+        {"colour outside the palette", "bad.czmb", "1\r\n1\r\n1 " + std::to_string(palette_size) + " \r\n\r\n1 1 \r\n"},
         {"negative colour", "bad.czmb", "1\r\n1\r\n1 -1 \r\n\r\n1 1 \r\n"},
     };
     for (const Case& c : cases) {
