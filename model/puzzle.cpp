@@ -1,6 +1,7 @@
 #include "model/puzzle.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "model/layout.h"
 
@@ -37,5 +38,6 @@ void build_palette() {
         0x333333, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
         0x000080, 0x008000, 0x800000, 0x800080, 0x008080, 0x808000, 0x000000, 0xEEEEEE,
     };
+    static_assert(std::size(colours) == palette_size);
     for (uint32_t c : colours) palette.push_back(c);
 }

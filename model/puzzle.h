@@ -44,6 +44,9 @@ struct Puzzle {
 // Colours as 0x00BBGGRR: red in the lowest byte.
 using Palette = std::vector<uint32_t>;
 
+// Entries of palette; every colour number in a puzzle is below it.
+constexpr int32_t palette_size = 16;
+
 inline uint8_t palette_red(uint32_t value) { return value & 0xFF; }
 inline uint8_t palette_green(uint32_t value) { return (value >> 8) & 0xFF; }
 inline uint8_t palette_blue(uint32_t value) { return (value >> 16) & 0xFF; }

@@ -1,8 +1,12 @@
 #include "model/puzzle_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
+#include <cerrno>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +15,20 @@
 #include "model/puzzle.h"
 
 namespace {
+
+// Opens name without waiting on a FIFO and keeps it only if it is a regular
+// file: the descriptor, or -1. The type is taken from the opened
+// descriptor, so nothing can swap the file between the check and the use.
+int open_regular_file(const std::string& name, int flags) {
+    const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // ---- Writer ----
 
@@ -57,52 +75,50 @@ void append_clue_line(std::string& out, int32_t first, int32_t n, int32_t step) 
 
 // ---- Reader ----
 
-// The file as a text-mode stream delivers it: CR LF pairs become LF; a lone
-// CR stays and counts as white space.
+// The file as a text-mode stream delivers it, read in blocks so that memory
+// does not grow with the file: CR LF pairs become LF; a lone CR stays and
+// counts as white space. A read error, or a byte past
+// max_puzzle_file_bytes, ends the stream and marks it refused.
 class TextStream {
 public:
-    explicit TextStream(const std::string& raw) {
-        text_.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-            text_ += raw[i];
-        }
-    }
+    explicit TextStream(int fd) : fd_(fd) {}
 
     bool failed() const { return failed_; }
+    bool refused() const { return refused_; }
 
     // Next character, or -1 at the end, which like a stream's get() marks
     // the stream failed.
     int get() {
-        if (pos_ >= text_.size()) {
-            failed_ = true;
-            return -1;
-        }
-        return static_cast<unsigned char>(text_[pos_++]);
+        const int c = peek();
+        have_peeked_ = false;
+        if (c == -1) failed_ = true;
+        last_ = c;
+        return c;
     }
 
-    void unget() { --pos_; }
+    // Puts back the character that get() returned last.
+    void unget() {
+        peeked_ = last_;
+        have_peeked_ = true;
+    }
 
     // Formatted input of a decimal int32: leading white space skipped, an
     // optional sign, at least one digit. A value out of range fails.
     bool read_int(int32_t& value) {
         if (failed_) return false;
-        while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+        while (is_space(peek())) get();
         bool negative = false;
-        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
-            negative = text_[pos_] == '-';
-            ++pos_;
-        }
+        if (peek() == '+' || peek() == '-') negative = get() == '-';
         int64_t magnitude = 0;
         bool any_digit = false;
         bool overflow = false;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+        while (peek() >= '0' && peek() <= '9') {
             any_digit = true;
+            const int digit = get() - '0';
             if (!overflow) {
-                magnitude = magnitude * 10 + (text_[pos_] - '0');
+                magnitude = magnitude * 10 + digit;
                 if (magnitude > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) overflow = true;
             }
-            ++pos_;
         }
         const int64_t signed_value = negative ? -magnitude : magnitude;
         if (!any_digit || overflow || signed_value > std::numeric_limits<int32_t>::max() ||
@@ -114,12 +130,62 @@ public:
         return true;
     }
 
-    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+    static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 private:
-    std::string text_;
+    int peek() {
+        if (!have_peeked_) {
+            peeked_ = next_text_char();
+            have_peeked_ = true;
+        }
+        return peeked_;
+    }
+
+    int next_text_char() {
+        const int c = next_byte();
+        if (c == '\r' && peek_byte() == '\n') return next_byte();
+        return c;
+    }
+
+    int next_byte() {
+        const int c = peek_byte();
+        if (c != -1) ++pos_;
+        return c;
+    }
+
+    int peek_byte() {
+        if (pos_ == end_ && !fill()) return -1;
+        return static_cast<unsigned char>(block_[pos_]);
+    }
+
+    bool fill() {
+        if (at_end_) return false;
+        ssize_t got;
+        do {
+            got = ::read(fd_, block_, sizeof block_);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0 || got > max_puzzle_file_bytes - bytes_read_) {
+            at_end_ = true;
+            refused_ = got != 0;
+            return false;
+        }
+        bytes_read_ += got;
+        pos_ = 0;
+        end_ = static_cast<size_t>(got);
+        return true;
+    }
+
+    int fd_;
+    char block_[8192];
     size_t pos_ = 0;
+    size_t end_ = 0;
+    int64_t bytes_read_ = 0;
+    bool at_end_ = false;
+    bool refused_ = false;
     bool failed_ = false;
+    int peeked_ = -1;
+    bool have_peeked_ = false;
+    int last_ = -1;
 };
 
 struct ReadResult {
@@ -130,14 +196,24 @@ struct ReadResult {
     int32_t col_clue_cells = 0;
 };
 
-// Reads the whole file into result; false when the reader takes its failure
-// exit, or when the header cannot be used for a grid.
+// The solver and the drawing trust every clue to fit its line and to name
+// a palette entry.
+bool clue_fits(const Clue& clue, int32_t line_length) {
+    return clue.length >= 0 && clue.length <= line_length && clue.color >= 0 && clue.color < palette_size;
+}
+
+// Reads the file into result. False as soon as the file is known to be
+// unsound: the reader's failure exit, a header that cannot be used for a
+// grid, a clue that does not fit its line, a clue after the last list, or
+// fewer lists than lines. White space and lines without clues after the
+// last list are read and dropped.
 bool parse(TextStream& in, ReadResult& result) {
     if (!in.read_int(result.height) || !in.read_int(result.width)) return false;
     // Checked before any grid of this size exists.
     if (result.height < 1 || result.width < 1 || result.height > max_puzzle_side || result.width > max_puzzle_side)
         return false;
     const int32_t height = result.height;
+    const int32_t lines = result.height + result.width;
     in.get();  // the line end after the width
 
     int32_t j = 0;
@@ -148,7 +224,7 @@ bool parse(TextStream& in, ReadResult& result) {
         for (;;) {
             c = in.get();
             if (c == -1 || c == '\n') break;
-            if (TextStream::is_space(static_cast<char>(c))) continue;
+            if (TextStream::is_space(c)) continue;
             break;
         }
         if (c == -1) {
@@ -156,24 +232,31 @@ bool parse(TextStream& in, ReadResult& result) {
                 result.col_clue_cells = std::max(result.col_clue_cells, static_cast<int32_t>(current.size()));
                 result.clue_lists.push_back(std::move(current));
             }
-            return true;
+            return static_cast<int32_t>(result.clue_lists.size()) == lines;
         }
         if (c == '\n') {
-            int32_t& clue_cells = j < height ? result.row_clue_cells : result.col_clue_cells;
-            clue_cells = std::max(clue_cells, static_cast<int32_t>(current.size()));
-            result.clue_lists.push_back(std::move(current));
-            current = ClueList();
-            ++j;
-            if (j == height) in.get();  // the empty line between the sections
+            // Lines after the last list are empty; keeping them would let
+            // memory grow with the file.
+            if (j < lines) {
+                int32_t& clue_cells = j < height ? result.row_clue_cells : result.col_clue_cells;
+                clue_cells = std::max(clue_cells, static_cast<int32_t>(current.size()));
+                result.clue_lists.push_back(std::move(current));
+                current = ClueList();
+                ++j;
+                if (j == height) in.get();  // the empty line between the sections
+            }
             continue;
         }
         if (c >= '0' && c <= '9') {
+            if (j == lines) return false;
             in.unget();
             Clue clue;
             if (!in.read_int(clue.length)) continue;
             if (colour_mode == 1 && !in.read_int(clue.color)) continue;
+            const int32_t line_length = j < height ? result.width : result.height;
+            if (!clue_fits(clue, line_length)) return false;
             clue.left = 0;
-            clue.right = (j < height ? result.width : result.height) - 1;
+            clue.right = line_length - 1;
             clue.settled = 0;
             current.push_back(clue);
         }
@@ -181,30 +264,17 @@ bool parse(TextStream& in, ReadResult& result) {
     }
 }
 
-// The solver and the drawing index height + width lists and trust every
-// clue to fit its line and name a palette entry.
-bool is_sound(ReadResult& result) {
-    const size_t lines = static_cast<size_t>(result.height) + static_cast<size_t>(result.width);
-    if (result.clue_lists.size() < lines) return false;
-    for (size_t i = lines; i < result.clue_lists.size(); ++i)
-        if (!result.clue_lists[i].empty()) return false;
-    result.clue_lists.resize(lines);
-    for (size_t line = 0; line < lines; ++line) {
-        const int32_t length = line < static_cast<size_t>(result.height) ? result.width : result.height;
-        for (const Clue& clue : result.clue_lists[line]) {
-            if (clue.length < 0 || clue.length > length) return false;
-            if (clue.color < 0 || clue.color > 15) return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool write_puzzle_file(const std::string& name) {
-    // Binary, so that the CR LF line ends are written exactly as given.
-    std::ofstream file(name, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
+    // Truncated only once it is known to be a regular file: a FIFO or a
+    // device of that name is left alone.
+    const int fd = open_regular_file(name, O_WRONLY | O_CREAT);
+    if (fd < 0) return false;
+    if (::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
     std::string out;
     out += std::to_string(puzzle.height) + "\r\n";
     out += std::to_string(puzzle.width) + "\r\n";
@@ -217,7 +287,21 @@ bool write_puzzle_file(const std::string& name) {
         append_clue_line(out, c, puzzle.height, puzzle.width);
         out += "\r\n";
     }
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    // Write errors after the open are not reported.
+    for (size_t done = 0; done < out.size();) {
+        const ssize_t put = ::write(fd, out.data() + done, out.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += static_cast<size_t>(put);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool can_open_puzzle_file(const std::string& name) {
+    const int fd = open_regular_file(name, O_RDONLY);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 
@@ -227,20 +311,13 @@ bool read_puzzle_file(const std::string& name) {
         n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
     colour_mode = colour ? 1 : 0;
 
-    // Plain stdio: a stream's read error (a folder of that name) would throw.
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::string raw;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) raw.append(block, got);
-    const bool read_error = std::ferror(file) != 0;
-    std::fclose(file);
-    if (read_error) return false;
-
-    TextStream in(raw);
+    const int fd = open_regular_file(name, O_RDONLY);
+    if (fd < 0) return false;
+    TextStream in(fd);
     ReadResult result;
-    if (!parse(in, result) || !is_sound(result)) return false;
+    const bool sound = parse(in, result) && !in.refused();
+    ::close(fd);
+    if (!sound) return false;
 
     puzzle.width = result.width;
     puzzle.height = result.height;

@@ -9,6 +9,16 @@
 // allocated for them.
 constexpr int32_t max_puzzle_side = 1000;
 
+// A longer file is refused without reading the rest. The longest file the
+// writer makes within max_puzzle_side is a 1000 x 1000 colour checkerboard
+// of two-digit colours: 2000 lines of 1000 clues such as "1 10 ",
+// 10,004,014 bytes. 16 MiB leaves hand-made files about 60 % more for
+// extra white space.
+constexpr int64_t max_puzzle_file_bytes = int64_t{16} << 20;
+
+// Both ends take only regular files: a FIFO, a device or a folder of that
+// name counts as a file that cannot be opened, and is never waited on.
+
 // Writes the current puzzle's clues in the kind that colour_mode selects.
 bool write_puzzle_file(const std::string& name);
 
@@ -17,3 +27,7 @@ bool write_puzzle_file(const std::string& name);
 // that cannot be opened or is not sound leaves the puzzle untouched and
 // returns false.
 bool read_puzzle_file(const std::string& name);
+
+// Whether read_puzzle_file can open name at all, for telling a missing
+// file from an unsound one.
+bool can_open_puzzle_file(const std::string& name);

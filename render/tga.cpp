@@ -1,6 +1,9 @@
 #include "render/tga.h"
 
 #include <GL/gl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <new>
@@ -52,10 +55,24 @@ bool read_image_info(Image& image, std::FILE* file) {
     return true;
 }
 
+// The file for reading as raw bytes, or null when it cannot be opened. A
+// folder, a FIFO or a device is no picture: it counts as a file that cannot
+// be opened, and a FIFO is not waited on. The type is taken from the opened
+// descriptor, so the file cannot be swapped between the check and the read.
+std::FILE* open_regular_file(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 }  // namespace
 
 bool load_tga(Image& image, const char* name) {
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = open_regular_file(name);
     if (!file) return false;
     uint8_t header[12];
     if (std::fread(header, 1, sizeof header, file) != sizeof header) return fail(file, "Could not read file header");

@@ -1,17 +1,40 @@
 // dudovado-solve FILE: runs the Solve command's solve on a puzzle file and
 // prints the grid it leaves, for authors who want to know whether the
 // game's solver completes their puzzle.
-#include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
+#include "solver/clue_check.h"
 #include "solver/search.h"
 #include "solver/solver_state.h"
 
 namespace {
+
+constexpr const char* usage = "usage: dudovado-solve FILE | --help | --version";
+
+void print_help() {
+    std::cout << usage << "\n\n"
+              << "Reads FILE with the game's own reader (a name ending in czmb is a colour\n"
+                 "puzzle), runs exactly the solve of the game's Solve command and prints\n"
+                 "the grid it leaves, one line per row: '.' undecided, 'o' painted (the\n"
+                 "colour number in a colour puzzle), '+' crossed out. The last line is\n"
+                 "  solved          every cell is decided and the grid meets every clue\n"
+                 "  contradiction   every cell is decided but the grid breaks a clue\n"
+                 "  not solved      the solver left cells undecided\n"
+                 "\n"
+                 "Exit status:\n"
+                 "  0  solved\n"
+                 "  1  not solved\n"
+                 "  2  FILE cannot be opened (a folder, FIFO or device counts as missing),\n"
+                 "     is longer than "
+              << max_puzzle_file_bytes
+              << " bytes or is not a puzzle file the game accepts;\n"
+                 "     or a wrong call\n"
+                 "  3  contradiction\n";
+}
 
 void print_grid() {
     const int32_t width = puzzle.width;
@@ -34,14 +57,24 @@ void print_grid() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: dudovado-solve FILE\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        print_help();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "dudovado-solve " DUDOVADO_VERSION "\n";
+        return 0;
+    }
+    // Any other option is a wrong call; a file whose name starts with '-'
+    // is given as ./-name.
+    if (argc != 2 || (argv[1][0] == '-' && argv[1][1] != '\0')) {
+        std::cerr << usage << '\n';
         return 2;
     }
     const std::string name = argv[1];
     init_puzzle();
     build_palette();
-    if (!std::ifstream(name)) {
+    if (!can_open_puzzle_file(name)) {
         std::cerr << "dudovado-solve: cannot open " << name << '\n';
         return 2;
     }
@@ -49,9 +82,22 @@ int main(int argc, char** argv) {
         std::cerr << "dudovado-solve: " << name << " is not a puzzle file the game accepts\n";
         return 2;
     }
+
+    // The Solve command's sequence.
     prepare_solver(solver_state);
     const SearchResult result = search(solver_state, 0);
+
     print_grid();
-    std::cout << (result == Solved ? "solved" : "not solved") << '\n';
-    return result == Solved ? 0 : 1;
+    if (result != Solved) {
+        std::cout << "not solved\n";
+        return 1;
+    }
+    // The game's solver can fill every cell of a puzzle whose clues no grid
+    // meets; an author must not take that for a solution.
+    if (!grid_satisfies_clues(result_cells, puzzle.width, puzzle.height, puzzle.clue_lists, colour_mode == 1)) {
+        std::cout << "contradiction\n";
+        return 3;
+    }
+    std::cout << "solved\n";
+    return 0;
 }

@@ -80,7 +80,7 @@ void check_sound(uint8_t expected_colour_mode) {
             widest_col = std::max(widest_col, count);
         for (const Clue& clue : list) {
             if (clue.length < 0 || clue.length > length) fuzz::fail("clue longer than its line");
-            if (clue.color < 0 || clue.color > 15) fuzz::fail("colour outside the palette");
+            if (clue.color < 0 || clue.color >= palette_size) fuzz::fail("colour outside the palette");
             if (expected_colour_mode == 0 && clue.color != 0) fuzz::fail("colour in a black-and-white file");
             if (clue.left != 0 || clue.right != length - 1 || clue.settled != 0) fuzz::fail("clue range");
         }

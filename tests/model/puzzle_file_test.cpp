@@ -1,13 +1,22 @@
 #include "model/puzzle_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "file_helpers.h"
+#include "model/generator.h"
 #include "model/layout.h"
 #include "model/puzzle.h"
 
@@ -52,6 +61,7 @@ TEST(PuzzleFileWriter, WritesTheExampleByteForByte) {
     puzzle.height = 2;
     puzzle.width = 3;
     puzzle.cells = {filled(), filled(), crossed, crossed, crossed, crossed};
+    write_bytes("example.zmb", std::string(100, 'x'));  // longer than what replaces it
     ASSERT_TRUE(write_puzzle_file("example.zmb"));
     EXPECT_EQ(read_bytes("example.zmb"), "2\r\n3\r\n2 \r\n0 \r\n\r\n1 \r\n1 \r\n0 \r\n");
 }
@@ -182,7 +192,7 @@ TEST(PuzzleFileReader, RejectsUnsoundFilesAndKeepsTheCurrentPuzzle) {
         {"clue longer than its line", "bad.zmb", "1\r\n2\r\n3 \r\n\r\n1 \r\n1 \r\n"},
         {"clue number out of range", "bad.zmb", "1\r\n1\r\n99999999999 \r\n\r\n1 \r\n"},
         {"colour missing at the end", "bad.czmb", "1\r\n1\r\n1 1 \r\n\r\n1"},
-        {"colour outside the palette", "bad.czmb", "1\r\n1\r\n1 16 \r\n\r\n1 1 \r\n"},
+        {"colour outside the palette", "bad.czmb", "1\r\n1\r\n1 " + std::to_string(palette_size) + " \r\n\r\n1 1 \r\n"},
         {"negative colour", "bad.czmb", "1\r\n1\r\n1 -1 \r\n\r\n1 1 \r\n"},
     };
     for (const Case& c : cases) {
@@ -234,54 +244,171 @@ TEST(PuzzleFileRoundTrip, RandomPaintedGridsReadBackAsTheirRuns) {
     }
 }
 
-TEST(PuzzleFileReader, MutatedFilesAreEitherRefusedOrSound) {
-    std::mt19937 rng(7);
-    const std::string alphabet = "0123456789 -+\r\n\tx";
-    for (int round = 0; round < 3000; ++round) {
-        init_puzzle();
-        const bool colour = round % 2 == 1;
-        colour_mode = colour ? 1 : 0;
-        puzzle.width = 1 + static_cast<int32_t>(rng() % 6);
-        puzzle.height = 1 + static_cast<int32_t>(rng() % 6);
-        reset_grid();
-        for (Cell& c : puzzle.cells) {
-            c.state = static_cast<int32_t>(rng() % 2);
-            c.color = colour ? 1 + static_cast<int32_t>(rng() % 2) : 0;
-        }
-        const std::string name = colour ? "fuzz.czmb" : "fuzz.zmb";
-        write_puzzle_file(name);
-        std::string text = read_bytes(name);
-        for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0 && !text.empty(); --edits) {
-            const size_t at = rng() % text.size();
-            switch (rng() % 3) {
-            case 0:
-                text[at] = alphabet[rng() % alphabet.size()];
-                break;
-            case 1:
-                text.erase(at, 1 + rng() % 3);
-                break;
-            default:
-                text.insert(at, 1, alphabet[rng() % alphabet.size()]);
-                break;
-            }
-        }
-        write_bytes(name, text);
-        const std::string before = state_of_current_puzzle();
-        if (!read_puzzle_file(name)) {
-            EXPECT_EQ(state_of_current_puzzle(), before) << text;
-            continue;
-        }
-        ASSERT_GE(puzzle.width, 1);
-        ASSERT_GE(puzzle.height, 1);
-        ASSERT_EQ(puzzle.cells.size(), static_cast<size_t>(puzzle.width * puzzle.height));
-        ASSERT_EQ(puzzle.clue_lists.size(), static_cast<size_t>(puzzle.width + puzzle.height)) << text;
-        for (size_t line = 0; line < puzzle.clue_lists.size(); ++line) {
-            const int32_t length = line < static_cast<size_t>(puzzle.height) ? puzzle.width : puzzle.height;
-            for (const Clue& c : puzzle.clue_lists[line]) {
-                EXPECT_TRUE(c.length >= 0 && c.length <= length) << text;
-                EXPECT_TRUE(c.color >= 0 && c.color <= 15) << text;
-                EXPECT_EQ(c.right, length - 1);
-            }
-        }
+namespace {
+
+// Live bytes taken through operator new while counting, and their peak:
+// enough to tell a reader that holds the file from one that streams it.
+bool counting = false;
+int64_t live_bytes = 0;
+int64_t peak_bytes = 0;
+
+// Ends the test process if a file operation waits, instead of hanging.
+class Deadline {
+public:
+    Deadline() { alarm(20); }
+    ~Deadline() { alarm(0); }
+};
+
+// The small sound puzzle that the refusals below must leave in place, with
+// a cell changed as the player might have.
+std::string load_good_puzzle() {
+    init_puzzle();
+    write_bytes("good.zmb", "1\r\n2\r\n1 \r\n\r\n1 \r\n0 \r\n");
+    EXPECT_TRUE(read_puzzle_file("good.zmb"));
+    puzzle.cells[1].state = Filled;
+    return state_of_current_puzzle();
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    if (counting) {
+        live_bytes += static_cast<int64_t>(malloc_usable_size(p));
+        peak_bytes = std::max(peak_bytes, live_bytes);
     }
+    return p;
+}
+
+void operator delete(void* p) noexcept {
+    if (p != nullptr && counting) live_bytes -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
+TEST(PuzzleFileReader, AnythingButARegularFileIsRefusedAsIfMissing) {
+    const Deadline deadline;
+    ASSERT_EQ(mkfifo("pipe.zmb", 0600), 0);
+    ASSERT_EQ(mkfifo("fed.czmb", 0600), 0);
+    // A writer that never closes: a reader that read the FIFO would wait
+    // for its end for ever.
+    const int writer = open("fed.czmb", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string sound = "1\r\n1\r\n1 1 \r\n\r\n1 1 \r\n";
+    ASSERT_EQ(write(writer, sound.data(), sound.size()), static_cast<ssize_t>(sound.size()));
+    std::filesystem::create_directory("folder.zmb");
+    std::filesystem::create_symlink("/dev/zero", "zero.czmb");
+    struct Case {
+        const char* name;
+        uint8_t colour;
+    };
+    const Case cases[] = {
+        {"pipe.zmb", 0}, {"fed.czmb", 1}, {"folder.zmb", 0}, {"zero.czmb", 1}, {"/dev/zero", 0}, {"/dev/null", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string before = load_good_puzzle();
+        colour_mode = c.colour ? 0 : 1;
+        EXPECT_FALSE(read_puzzle_file(c.name)) << c.name;
+        EXPECT_EQ(colour_mode, c.colour) << c.name;
+        EXPECT_EQ(state_of_current_puzzle(), before) << c.name;
+        EXPECT_FALSE(can_open_puzzle_file(c.name)) << c.name;
+    }
+    close(writer);
+}
+
+TEST(PuzzleFileReader, ReadsUpToTheByteLimitWithoutHoldingTheFile) {
+    const std::string sound = "1\r\n2\r\n2 \r\n\r\n1 \r\n1 \r\n";
+    // White space after the last list is read and dropped, up to the limit.
+    std::string text = sound + std::string(static_cast<size_t>(max_puzzle_file_bytes) - sound.size(), ' ');
+    write_bytes("at_limit.zmb", text);
+    text += ' ';
+    write_bytes("over_limit.zmb", text);
+    text.clear();
+    text.shrink_to_fit();
+
+    const std::string before = load_good_puzzle();
+    EXPECT_FALSE(read_puzzle_file("over_limit.zmb"));
+    EXPECT_EQ(state_of_current_puzzle(), before);
+
+    live_bytes = peak_bytes = 0;
+    counting = true;
+    const bool read = read_puzzle_file("at_limit.zmb");
+    counting = false;
+    ASSERT_TRUE(read);
+    EXPECT_LT(peak_bytes, 64 * 1024);
+    ASSERT_EQ(puzzle.clue_lists.size(), 3u);
+    EXPECT_EQ(runs_of(puzzle.clue_lists[0]), (std::vector<ClueRun>{{2, 0}}));
+    EXPECT_EQ(runs_of(puzzle.clue_lists[2]), (std::vector<ClueRun>{{1, 0}}));
+}
+
+TEST(PuzzleFileReader, LongestFileTheWriterMakesFitsUnderTheLimit) {
+    // Every row and column alternates two two-digit colours: 1000 clues of
+    // five characters in each of the 2000 lines.
+    init_puzzle();
+    colour_mode = 1;
+    puzzle.width = max_puzzle_side;
+    puzzle.height = max_puzzle_side;
+    reset_grid();
+    for (int32_t r = 0; r < puzzle.height; ++r)
+        for (int32_t c = 0; c < puzzle.width; ++c) puzzle.cells[cell_index(r, c)] = filled(10 + (r + c) % 2);
+    ASSERT_TRUE(write_puzzle_file("largest.czmb"));
+    const auto size = static_cast<int64_t>(std::filesystem::file_size("largest.czmb"));
+    EXPECT_EQ(size, 10004014);
+    EXPECT_LT(size, max_puzzle_file_bytes);
+    ASSERT_TRUE(read_puzzle_file("largest.czmb"));
+    ASSERT_EQ(puzzle.clue_lists.size(), 2000u);
+    EXPECT_EQ(puzzle.clue_lists[1999].size(), 1000u);
+    EXPECT_EQ(puzzle.clue_lists[1999].back().color, 10);
+}
+
+TEST(PuzzleFileReader, CrLfAcrossAReadBlockIsStillOneLineEnd) {
+    // Leading white space moves the CR LF after the width across every
+    // power-of-two block boundary up to 64 KiB. Were it seen as a CR and a
+    // LF, the CR would be the character discarded after the width and the
+    // LF would end an empty first row.
+    const std::string sound = "1\r\n2\r\n2 \r\n\r\n1 \r\n1 \r\n";
+    for (size_t block = 16; block <= 65536; block *= 2)
+        for (size_t shift = 0; shift < 5; ++shift) {
+            // The CR after the width is the fifth byte after the padding.
+            const size_t pad = block - 7 + shift;
+            write_bytes("shifted.zmb", std::string(pad, ' ') + sound);
+            init_puzzle();
+            ASSERT_TRUE(read_puzzle_file("shifted.zmb")) << pad;
+            ASSERT_EQ(puzzle.clue_lists.size(), 3u) << pad;
+            EXPECT_EQ(runs_of(puzzle.clue_lists[0]), (std::vector<ClueRun>{{2, 0}})) << pad;
+        }
+}
+
+TEST(PuzzleFileWriter, AnythingButARegularFileIsRefusedUntouched) {
+    const Deadline deadline;
+    ASSERT_EQ(mkfifo("unread.zmb", 0600), 0);
+    ASSERT_EQ(mkfifo("read.zmb", 0600), 0);
+    const int reader = open("read.zmb", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_directory("folder.zmb");
+    init_puzzle();
+    for (const char* name : {"unread.zmb", "read.zmb", "folder.zmb", "/dev/null"})
+        EXPECT_FALSE(write_puzzle_file(name)) << name;
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "bytes reached the FIFO";
+    close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo("unread.zmb"));
+}
+
+TEST(PuzzleFileWriter, AFifoAsGeneratedFileIsTreatedAsAnUnwritableOne) {
+    // Neither written nor read, and not waited on: the painted grid stays,
+    // as for a folder of that name, and every line gets a list.
+    const Deadline deadline;
+    ASSERT_EQ(mkfifo("generated.zmb", 0600), 0);
+    init_puzzle();
+    colour_mode = 0;
+    generate_puzzle_with_seed(4242);
+    EXPECT_EQ(puzzle.width, 10);
+    EXPECT_EQ(puzzle.height, 10);
+    ASSERT_EQ(puzzle.clue_lists.size(), 20u);
+    for (const ClueList& list : puzzle.clue_lists) EXPECT_TRUE(list.empty());
+    EXPECT_GT(std::count_if(puzzle.cells.begin(), puzzle.cells.end(), [](const Cell& c) { return c.state == Filled; }),
+              0);
 }

@@ -2,8 +2,11 @@
 // message, caption and closed file, and the pictures it accepts.
 #include "render/tga.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -154,6 +157,31 @@ TEST_F(TgaTest, MissingFileIsSilent) {
     Image image;
     EXPECT_FALSE(load_tga(image, "absent.tga"));
     EXPECT_TRUE(boxes.empty());
+}
+
+// A folder, a FIFO or a device cannot be opened as a picture: no message,
+// no pixels, no file left open, and a FIFO is not waited on, even one with
+// a writer that holds a valid picture and never closes.
+TEST_F(TgaTest, AnythingButARegularFileIsSilentLikeAMissingOne) {
+    alarm(20);
+    std::filesystem::create_directory("folder.tga");
+    ASSERT_EQ(mkfifo("pipe.tga", 0600), 0);
+    ASSERT_EQ(mkfifo("fed.tga", 0600), 0);
+    const int writer = open("fed.tga", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const Bytes picture = tga(2, 1, 1, 24) + Bytes{1, 2, 3};
+    ASSERT_EQ(write(writer, picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
+    std::filesystem::create_symlink("/dev/zero", "zero.tga");
+    const size_t files_before = open_files();
+    for (const char* name : {"folder.tga", "pipe.tga", "fed.tga", "zero.tga"}) {
+        Image image;
+        EXPECT_FALSE(load_tga(image, name)) << name;
+        EXPECT_EQ(image.pixels, nullptr) << name;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(open_files(), files_before);
+    close(writer);
+    alarm(0);
 }
 
 // Address space capped below what a 65535 x 65535 x 4 picture needs.
