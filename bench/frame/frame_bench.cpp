@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/system.h"
-#include "platform/window.h"
+#include "platform/test_window.h"
 #include "render/menu_screen.h"
 #include "shell/main_loop.h"
 #include "shell/menu.h"
