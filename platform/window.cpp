@@ -147,22 +147,24 @@ void frame_size(const Window& window, int32_t& width, int32_t& height) {
 // The offscreen frame follows the frame's size, as the window's own
 // buffers would, and comes into use when the window's buffer has another
 // size than the frame (a desktop of another size, or more pixels than
-// points on a scaled desktop).
-void fit_offscreen() {
-    if (!current_context || !the_window) return;
+// points on a scaled desktop). False when the frame would need it and
+// cannot have it.
+bool fit_offscreen() {
+    if (!current_context || !the_window) return true;
     int32_t width = 0;
     int32_t height = 0;
     frame_size(*the_window, width, height);
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return true;
     Offscreen& offscreen = current_context->offscreen;
     if (offscreen.framebuffer == 0) {
         int drawable_width = 0;
         int drawable_height = 0;
         SDL_GL_GetDrawableSize(the_window->sdl, &drawable_width, &drawable_height);
-        if (drawable_width != width || drawable_height != height) make_offscreen(offscreen, width, height);
-        return;
+        if (drawable_width == width && drawable_height == height) return true;
+        return make_offscreen(offscreen, width, height);
     }
     if (width != offscreen.width || height != offscreen.height) size_offscreen(offscreen, width, height);
+    return true;
 }
 
 // Pointer positions arrive in window points over the whole window; the game
@@ -564,7 +566,8 @@ bool change_display_mode(int32_t width, int32_t height) {
     }
     if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
     window.fills_desktop = covered;
-    fit_offscreen();
+    // Without a frame to stretch, the game stays in its window at the top left.
+    if (covered && !fit_offscreen()) restore_display_mode();
     return false;
 }
 
