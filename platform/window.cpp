@@ -210,7 +210,6 @@ uint32_t key_code(SDL_Keycode sym) {
     return static_cast<uint32_t>(sym);
 }
 
-
 bool decode(const SDL_Event& event, Message& message) {
     message.window = the_window;
     switch (event.type) {
@@ -410,7 +409,6 @@ bool set_pixel_format(DeviceContext* dc) {
     if (window_depth == 16) return true;
     // Small depth offsets of the board must fall within one depth step, so
     // a deeper buffer than 16 bits would change what shows.
-    if (current_context->offscreen.framebuffer != 0) return true;
     if (!load_framebuffer_functions()) return false;
     int32_t width = 0;
     int32_t height = 0;

@@ -45,9 +45,11 @@ int32_t frame_y(const Screen& s, int32_t y) {
 
 // Window pixel edges between a pixel that belongs to an area and its
 // neighbour that does not: the Menu corner (x 0..83, y 0..40), the Back
-// button (x 41..183, y 85..119) and the frame's own first and last pixels.
-constexpr int32_t x_edges[] = {84, 41, 184, 1, 799};
-constexpr int32_t y_edges[] = {41, 85, 120, 1, 599};
+// button (x 41..183, y 85..119), the grid of a 10 x 10 puzzle with three
+// row and four column clue cells (x 318..557, y 230..469) and the frame's
+// own first and last pixels.
+constexpr int32_t x_edges[] = {84, 41, 184, 318, 558, 1, 799};
+constexpr int32_t y_edges[] = {41, 85, 120, 230, 470, 1, 599};
 
 // A screen pixel shows the frame pixel under its centre: it lies left of
 // the picture's edge at frame x = e exactly when its centre does.
