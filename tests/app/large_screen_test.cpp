@@ -102,6 +102,8 @@ std::vector<int32_t> states() {
 // the game goes on at 800 x 600, and Escape ends it with 1, the desktop
 // given back before the context is released.
 TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
+    // The window's own size messages have arrived by then.
+    run_until("the first frames", [n = 0]() mutable { return ++n > 3; });
     EXPECT_TRUE(boxes.empty());
     EXPECT_NE(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
     int w = 0;
