@@ -171,7 +171,9 @@ def run(game_process, work):
     xdotool("mousemove", *painted)
     time.sleep(0.1)
     xdotool("click", 1)
-    wait_for("a painted cell", lambda s: s(*painted) == FILLED)
+    shot = wait_for("a painted cell", lambda s: s(*painted) == FILLED)
+    if sum(shot(*p) == FILLED for p in cells) != 1:
+        fail("the click painted more than its cell")
 
     crossed = cell_pixel(6, 7)
     xdotool("mousemove", *crossed)
