@@ -290,8 +290,8 @@ void present_stretched(const Offscreen& offscreen, int32_t width, int32_t height
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     // GL counts rows from the bottom.
     const int32_t bottom = height - rect.y - rect.height;
-    blit_framebuffer(0, 0, offscreen.width, offscreen.height, rect.x, bottom, rect.x + rect.width,
-                     bottom + rect.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    blit_framebuffer(0, 0, offscreen.width, offscreen.height, rect.x, bottom, rect.x + rect.width, bottom + rect.height,
+                     GL_COLOR_BUFFER_BIT, GL_LINEAR);
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
@@ -332,9 +332,9 @@ Window* create_window(const char* caption, int32_t width, int32_t height) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // Where the desktop scales windows, the full drawable resolution: the
     // presentation stretches the frame over it instead of the compositor.
-    SDL_Window* sdl = SDL_CreateWindow(caption, 0, 0, width, height,
-                                       SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN |
-                                           SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* sdl =
+        SDL_CreateWindow(caption, 0, 0, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl) return nullptr;
     the_window = new Window{sdl, width, height};
     Message create;

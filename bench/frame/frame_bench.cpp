@@ -4,8 +4,8 @@
 // offers that mode, else the frame stretched over the whole screen by the
 // swap. Also the swap interval the driver accepted. Needs a display;
 // run-frame-bench.sh provides them.
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
