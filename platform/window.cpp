@@ -6,10 +6,18 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/presentation.h"
+#include "platform/test_window.h"
+
 namespace platform {
 
 struct Window {
     SDL_Window* sdl = nullptr;
+    // The size the game asked for, which it keeps seeing while the window
+    // fills a desktop of another size.
+    int32_t width = 0;
+    int32_t height = 0;
+    bool fills_desktop = false;
 };
 
 struct DeviceContext {
@@ -29,6 +37,8 @@ struct Offscreen {
 struct GLContext {
     SDL_GLContext sdl = nullptr;
     Offscreen offscreen;
+    bool paced = false;  // the swap interval has been asked for
+    int32_t swap_interval = 0;
 };
 
 namespace {
@@ -58,6 +68,9 @@ bool failing(WindowStep step) { return failing_step == step; }
 
 // Handles released already are refused, as the system refuses stale ones.
 bool live(const DeviceContext* dc) { return dc && dc == live_dc; }
+
+// Positions travel as the low and high 16 bits of one value, unsigned.
+int32_t position(int32_t value) { return static_cast<int32_t>(static_cast<uint16_t>(value)); }
 
 template <typename F>
 bool load(F& function, const char* name) {
@@ -95,16 +108,99 @@ void size_offscreen(Offscreen& offscreen, int32_t width, int32_t height) {
     offscreen.height = height;
 }
 
-// The offscreen frame follows the window's size, as the window's own
-// buffers would.
-void fit_offscreen() {
-    Offscreen* offscreen = current_offscreen();
-    if (!offscreen || !the_window) return;
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(the_window->sdl, &width, &height);
-    if (width > 0 && height > 0 && (width != offscreen->width || height != offscreen->height))
-        size_offscreen(*offscreen, width, height);
+// Framebuffer names are made once per context; a failure leaves the
+// window's own buffer in use.
+bool make_offscreen(Offscreen& offscreen, int32_t width, int32_t height) {
+    if (!gen_framebuffers && !load_framebuffer_functions()) return false;
+    gen_framebuffers(1, &offscreen.framebuffer);
+    gen_renderbuffers(1, &offscreen.colour);
+    gen_renderbuffers(1, &offscreen.depth);
+    size_offscreen(offscreen, width, height);
+    bind_framebuffer(GL_FRAMEBUFFER, offscreen.framebuffer);
+    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen.colour);
+    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreen.depth);
+    GLint depth = 0;
+    get_attachment_parameter(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    if (check_framebuffer_status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || depth != 16) {
+        bind_framebuffer(GL_FRAMEBUFFER, 0);
+        offscreen.framebuffer = 0;
+        return false;
+    }
+    return true;
+}
+
+// The size frames are drawn at: the game's own while the window fills a
+// desktop of another size, else the window's.
+void frame_size(const Window& window, int32_t& width, int32_t& height) {
+    if (window.fills_desktop) {
+        width = window.width;
+        height = window.height;
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window.sdl, &w, &h);
+    width = w;
+    height = h;
+}
+
+// The offscreen frame follows the frame's size, as the window's own
+// buffers would, and comes into use when the window's buffer has another
+// size than the frame (a desktop of another size, or more pixels than
+// points on a scaled desktop). False when the frame would need it and
+// cannot have it.
+bool fit_offscreen() {
+    if (!current_context || !the_window) return true;
+    int32_t width = 0;
+    int32_t height = 0;
+    frame_size(*the_window, width, height);
+    if (width <= 0 || height <= 0) return true;
+    Offscreen& offscreen = current_context->offscreen;
+    if (offscreen.framebuffer == 0) {
+        int drawable_width = 0;
+        int drawable_height = 0;
+        SDL_GL_GetDrawableSize(the_window->sdl, &drawable_width, &drawable_height);
+        if (drawable_width == width && drawable_height == height) return true;
+        return make_offscreen(offscreen, width, height);
+    }
+    if (width != offscreen.width || height != offscreen.height) size_offscreen(offscreen, width, height);
+    return true;
+}
+
+// Pointer positions arrive in window points over the whole window; the game
+// wants pixels of its frame. Outside the picture they land outside the
+// frame, as positions outside a window do.
+void pointer(Sint32 x, Sint32 y, Message& message) {
+    int32_t frame_x = x;
+    int32_t frame_y = y;
+    if (the_window) {
+        int window_width = 0;
+        int window_height = 0;
+        int screen_width = 0;
+        int screen_height = 0;
+        SDL_GetWindowSize(the_window->sdl, &window_width, &window_height);
+        SDL_GL_GetDrawableSize(the_window->sdl, &screen_width, &screen_height);
+        int32_t width = 0;
+        int32_t height = 0;
+        frame_size(*the_window, width, height);
+        int32_t pixel_x = 0;
+        int32_t pixel_y = 0;
+        point_to_pixel(window_width, window_height, screen_width, screen_height, x, y, pixel_x, pixel_y);
+        const ScreenRect rect = presentation_rect(screen_width, screen_height, width, height);
+        screen_to_frame(rect, screen_height, width, height, pixel_x, pixel_y, frame_x, frame_y);
+    }
+    message.x = position(frame_x);
+    message.y = position(frame_y);
+}
+
+// Pacing the swap to the display keeps a real GPU from drawing frames no
+// screen shows; the loop itself still never waits. Adaptive where offered,
+// else every refresh, else none.
+void pace_swaps(GLContext& context) {
+    if (context.paced) return;
+    context.paced = true;
+    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    context.swap_interval = SDL_GL_GetSwapInterval();
 }
 
 // The game's key codes name letters by their upper-case character; the
@@ -113,9 +209,6 @@ uint32_t key_code(SDL_Keycode sym) {
     if (sym >= 'a' && sym <= 'z') return static_cast<uint32_t>(sym - 'a' + 'A');
     return static_cast<uint32_t>(sym);
 }
-
-// Positions travel as the low and high 16 bits of one value, unsigned.
-int32_t position(Sint32 value) { return static_cast<int32_t>(static_cast<uint16_t>(value)); }
 
 bool decode(const SDL_Event& event, Message& message) {
     message.window = the_window;
@@ -127,8 +220,7 @@ bool decode(const SDL_Event& event, Message& message) {
         return true;
     case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
-        message.x = position(event.motion.x);
-        message.y = position(event.motion.y);
+        pointer(event.motion.x, event.motion.y, message);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -139,8 +231,7 @@ bool decode(const SDL_Event& event, Message& message) {
             message.kind = down ? MessageKind::RightDown : MessageKind::RightUp;
         else
             return false;
-        message.x = position(event.button.x);
-        message.y = position(event.button.y);
+        pointer(event.button.x, event.button.y, message);
         return true;
     }
     case SDL_WINDOWEVENT:
@@ -149,6 +240,7 @@ bool decode(const SDL_Event& event, Message& message) {
             message.kind = MessageKind::Size;
             message.x = event.window.data1;
             message.y = event.window.data2;
+            if (the_window && the_window->fills_desktop) frame_size(*the_window, message.x, message.y);
             return true;
         }
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -181,6 +273,26 @@ bool fill_queue(bool wait) {
     }
     while (SDL_PollEvent(&event)) take(event);
     return !queue.empty();
+}
+
+// The frame drawn at the game's own size is stretched over the largest
+// centred rectangle of its aspect, between black bars. Drawing the scene at
+// the screen's resolution instead would change the rasterisation of every
+// edge and glyph, so the frame is stretched, with linear filtering.
+void present_stretched(const Offscreen& offscreen, int32_t width, int32_t height) {
+    const ScreenRect rect = presentation_rect(width, height, offscreen.width, offscreen.height);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    // GL counts rows from the bottom.
+    const int32_t bottom = height - rect.y - rect.height;
+    blit_framebuffer(0, 0, offscreen.width, offscreen.height, rect.x, bottom, rect.x + rect.width, bottom + rect.height,
+                     GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 int32_t ignore_messages(Window*, const Message&) { return 0; }
@@ -218,10 +330,13 @@ Window* create_window(const char* caption, int32_t width, int32_t height) {
     SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Where the desktop scales windows, the full drawable resolution: the
+    // presentation stretches the frame over it instead of the compositor.
     SDL_Window* sdl =
-        SDL_CreateWindow(caption, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow(caption, 0, 0, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl) return nullptr;
-    the_window = new Window{sdl};
+    the_window = new Window{sdl, width, height};
     Message create;
     create.window = the_window;
     create.kind = MessageKind::Create;
@@ -265,6 +380,8 @@ bool make_current(DeviceContext* dc, GLContext* context) {
     if (!live(dc) || (context && context != live_context)) return false;
     if (SDL_GL_MakeCurrent(dc->window->sdl, context ? context->sdl : nullptr) != 0) return false;
     current_context = context;
+    if (!context) return true;
+    pace_swaps(*context);
     if (current_offscreen()) bind_framebuffer(GL_FRAMEBUFFER, current_context->offscreen.framebuffer);
     return true;
 }
@@ -293,25 +410,10 @@ bool set_pixel_format(DeviceContext* dc) {
     // Small depth offsets of the board must fall within one depth step, so
     // a deeper buffer than 16 bits would change what shows.
     if (!load_framebuffer_functions()) return false;
-    Offscreen& offscreen = current_context->offscreen;
-    gen_framebuffers(1, &offscreen.framebuffer);
-    gen_renderbuffers(1, &offscreen.colour);
-    gen_renderbuffers(1, &offscreen.depth);
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(dc->window->sdl, &width, &height);
-    size_offscreen(offscreen, width, height);
-    bind_framebuffer(GL_FRAMEBUFFER, offscreen.framebuffer);
-    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen.colour);
-    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreen.depth);
-    GLint depth = 0;
-    get_attachment_parameter(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
-    if (check_framebuffer_status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || depth != 16) {
-        bind_framebuffer(GL_FRAMEBUFFER, 0);
-        offscreen.framebuffer = 0;
-        return false;
-    }
-    return true;
+    int32_t width = 0;
+    int32_t height = 0;
+    frame_size(*dc->window, width, height);
+    return make_offscreen(current_context->offscreen, width, height);
 }
 
 bool delete_context(GLContext* context) {
@@ -330,11 +432,9 @@ void release_device_context(Window*, DeviceContext* dc) {
 }
 
 void client_size(Window* window, int32_t& width, int32_t& height) {
-    int w = 0;
-    int h = 0;
-    if (window) SDL_GetWindowSize(window->sdl, &w, &h);
-    width = w;
-    height = h;
+    width = 0;
+    height = 0;
+    if (window) frame_size(*window, width, height);
 }
 
 bool peek_message() { return quit_posted || fill_queue(false); }
@@ -379,8 +479,11 @@ void swap_buffers(DeviceContext* dc) {
         SDL_GL_GetDrawableSize(dc->window->sdl, &width, &height);
         bind_framebuffer(GL_READ_FRAMEBUFFER, offscreen->framebuffer);
         bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        blit_framebuffer(0, 0, offscreen->width, offscreen->height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                         GL_NEAREST);
+        if (width == offscreen->width && height == offscreen->height) {
+            blit_framebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            present_stretched(*offscreen, width, height);
+        }
         SDL_GL_SwapWindow(dc->window->sdl);
         bind_framebuffer(GL_FRAMEBUFFER, offscreen->framebuffer);
         return;
@@ -416,6 +519,8 @@ std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t he
     return pixels;
 }
 
+int32_t swap_interval() { return current_context ? current_context->swap_interval : 0; }
+
 int32_t depth_bits() {
     if (current_offscreen()) return 16;
     if (!current_context) return 0;
@@ -424,21 +529,56 @@ int32_t depth_bits() {
     return depth;
 }
 
-bool change_display_mode(int32_t width, int32_t height) {
-    if (!the_window) return false;
-    const int display = SDL_GetWindowDisplayIndex(the_window->sdl);
+namespace {
+
+bool switch_mode(Window& window, int32_t width, int32_t height) {
+    const int display = SDL_GetWindowDisplayIndex(window.sdl);
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
     SDL_DisplayMode closest{};
     if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
     if (closest.w != width || closest.h != height) return false;
-    if (SDL_SetWindowDisplayMode(the_window->sdl, &closest) != 0) return false;
-    return SDL_SetWindowFullscreen(the_window->sdl, SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowDisplayMode(window.sdl, &closest) != 0) return false;
+    return SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
+}  // namespace
+
+bool change_display_mode(int32_t width, int32_t height) {
+    if (!the_window) return false;
+    if (switch_mode(*the_window, width, height)) return true;
+    // The game keeps its size; the presentation stretches it over the screen.
+    Window& window = *the_window;
+    window.width = width;
+    window.height = height;
+    // Without a window manager nobody acts on the full-screen request, so
+    // the window is also given the display's bounds itself.
+    const int display = SDL_GetWindowDisplayIndex(window.sdl);
+    SDL_Rect bounds{};
+    bool covered = false;
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowPosition(window.sdl, bounds.x, bounds.y);
+        SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
+        covered = true;
+    }
+    if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
+    window.fills_desktop = covered;
+    // Without a frame to stretch, the game stays in its window at the top left.
+    if (covered && !fit_offscreen()) restore_display_mode();
+    return false;
+}
+
+// Leaving either kind of full screen gives the desktop its own mode back;
+// a window that filled the desktop returns to the game's size.
 void restore_display_mode() {
-    if (the_window) SDL_SetWindowFullscreen(the_window->sdl, 0);
+    if (!the_window) return;
+    Window& window = *the_window;
+    SDL_SetWindowFullscreen(window.sdl, 0);
+    if (window.fills_desktop) {
+        window.fills_desktop = false;
+        SDL_SetWindowSize(window.sdl, window.width, window.height);
+    }
 }
 
 void fail_step(WindowStep step) { failing_step = step; }

@@ -1,11 +1,11 @@
 // The game's one window: creating it, binding OpenGL to it, the messages it
 // receives, presenting frames and the full-screen display mode. Frames are
-// always drawn with a 16-bit depth buffer, offscreen when the window's own
-// buffer has another depth.
+// always drawn with a 16-bit depth buffer at the window's size, offscreen
+// when the window's own buffer has another depth or another size; tests
+// reach further in through platform/test_window.h.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace platform {
 
@@ -43,6 +43,7 @@ bool choose_pixel_format(DeviceContext* dc);
 bool set_pixel_format(DeviceContext* dc);
 bool delete_context(GLContext* context);
 void release_device_context(Window* window, DeviceContext* dc);
+// The size the game draws at and gets pointer positions in.
 void client_size(Window* window, int32_t& width, int32_t& height);
 
 // Messages: peek never waits; get returns false for the quit message.
@@ -52,33 +53,15 @@ int32_t dispatch_message(const Message& message);              // to message.win
 int32_t send_message(Window* window, const Message& message);  // handled before it returns
 void post_quit_message(int32_t exit_code);
 
+// Presents the frame, stretched over the screen when the window fills a
+// screen of another size.
 void swap_buffers(DeviceContext* dc);
-// RGB bytes of the frame being drawn, rows from the top of the window down.
-std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height);
-// Depth bits of the buffer frames are drawn with (16 once set_pixel_format succeeded).
-int32_t depth_bits();
 
-// Full screen at width x height; restore returns to the desktop's own mode.
+// Full screen at width x height. Where the display offers no such mode the
+// window fills the desktop at the desktop's own resolution instead, still
+// width x height to the game, and false is returned. Restore gives the
+// desktop back in both cases.
 bool change_display_mode(int32_t width, int32_t height);
 void restore_display_mode();
-
-// For tests: make one named step of register_window_class .. set_pixel_format fail.
-enum class WindowStep {
-    None,
-    RegisterClass,
-    CreateWindow,
-    ChoosePixelFormat,
-    SetPixelFormat,
-    CreateContext,
-    MakeCurrent
-};
-void fail_step(WindowStep step);
-
-// For tests that draw without the game's window procedure: the 800 x 600
-// window with its context current and its 16-bit depth buffer. Returns its
-// device context, for swap_buffers, or nothing when any step fails;
-// close_test_window undoes it.
-DeviceContext* open_test_window();
-void close_test_window();
 
 }  // namespace platform

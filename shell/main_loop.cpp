@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "render/scene.h"
 #include "shell/menu.h"
+#include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
 #include "solver/search.h"
 #include "solver/solver_state.h"

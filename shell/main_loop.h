@@ -14,9 +14,6 @@ constexpr bool test_mode = true;
 constexpr bool test_mode = false;
 #endif
 
-// Frames presented since start; read by the tests and the frame benchmark.
-extern uint32_t frames_drawn;
-
 // The whole program; returns its exit code: 1 after the quit message, 0
 // when the window class or the window cannot be created, and in test mode.
 int32_t run_game();

@@ -1,7 +1,11 @@
 // Median time of one frame of draw_scene, for the puzzle view and for the
 // menu, and the time from the start of the program's sequence to its first
-// frame on screen. Needs a display; run-frame-bench.sh provides one.
+// frame on screen, on the display's screen: switched to 800 x 600 where it
+// offers that mode, else the frame stretched over the whole screen by the
+// swap. Also the swap interval the driver accepted. Needs a display;
+// run-frame-bench.sh provides them.
 #include <GL/gl.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "platform/test_window.h"
 #include "platform/window.h"
 #include "render/scene.h"
 #include "shell/main_loop.h"
@@ -73,6 +78,12 @@ int main(int argc, char** argv) {
     const double startup = milliseconds(Clock::now() - start);
 
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    int screen_width = 0;
+    int screen_height = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &screen_width, &screen_height);
+    std::printf("screen: %dx%d (%s)\n", screen_width, screen_height,
+                screen_width == 800 && screen_height == 600 ? "800 x 600" : "stretched presentation");
+    std::printf("swap interval obtained: %d\n", platform::swap_interval());
     std::printf("frames per figure: %d\n", frames);
     std::printf("%-34s %7.3f ms\n", "start to first frame", startup);
     game_mode = 1;

@@ -2,6 +2,10 @@
 """The real game under the test display: the first board where the layout
 puts it for the generated file, a click paints, a right click crosses out,
 the Menu corner opens the menu, Escape ends the game with exit code 1.
+On a screen of another size than 800 x 600 the same happens where the
+picture, stretched over the screen at 4:3 between black bars, shows it;
+the background reaches the bars, and a drag that ends on a bar paints
+nothing.
 
 Usage: e2e.py DISPLAY_FILE DUDOVADO MAKE_BACKGROUND
 """
@@ -15,6 +19,7 @@ UNDECIDED = (238, 238, 238)
 FILLED = (51, 51, 51)
 # 0.7 of 255 is 178.5: Mesa rounds the single-precision 0.7 down, others up.
 CROSSED = ((179, 179, 179), (178, 178, 178))
+BAR = (0, 0, 0)
 
 
 def fail(text):
@@ -45,7 +50,24 @@ def screenshot():
     def at(x, y):
         i = (y * width + x) * 3
         return tuple(pixels[i:i + 3])
+    at.size = (width, int(fields[2]))
     return at
+
+
+def presentation(screen_width, screen_height):
+    """The picture's rectangle on the screen, and the screen pixel under the
+    centre of a window pixel."""
+    if screen_width * 600 >= screen_height * 800:
+        height = screen_height
+        width = (2 * screen_height * 800 + 600) // 1200
+    else:
+        width = screen_width
+        height = (2 * screen_width * 600 + 800) // 1600
+    left, top = (screen_width - width) // 2, (screen_height - height) // 2
+
+    def to_screen(x, y):
+        return (left + (2 * x + 1) * width // 1600, top + (2 * y + 1) * height // 1200)
+    return (left, top, width, height), to_screen
 
 
 def wait_for(what, check, timeout=15.0):
@@ -108,8 +130,13 @@ def run(game_process, work):
     board_left = ((width + row_clue_cells) + 0.15) * -0.5
     grid_left = row_clue_cells + board_left + 0.15
 
+    screen_width, screen_height = screenshot().size
+    (left, top, picture_width, picture_height), to_screen = presentation(screen_width, screen_height)
+    print("screen %dx%d, picture %dx%d at %d,%d"
+          % (screen_width, screen_height, picture_width, picture_height, left, top))
+
     def pixel_of(sx, sy):
-        return int(round(400 + 24 * sx)), int(round(300 - 24 * sy))
+        return to_screen(int(round(400 + 24 * sx)), int(round(300 - 24 * sy)))
 
     def cell_pixel(r, c):
         return pixel_of(grid_left + c + 0.5, grid_top - r - 0.5)
@@ -124,6 +151,19 @@ def run(game_process, work):
     print("board at grid_left %.3f grid_top %.3f (%d row and %d column clue cells)"
           % (grid_left, grid_top, row_clue_cells, col_clue_cells))
 
+    # The background runs along every edge of the picture, up to the bars,
+    # which hold nothing else.
+    light = lambda c: min(c) > 200
+    edge = [(x, y) for x in range(left, left + picture_width, 16) for y in (top, top + picture_height - 1)]
+    edge += [(x, y) for y in range(top, top + picture_height, 16) for x in (left, left + picture_width - 1)]
+    dark_edge = [p for p in edge if not light(shot(*p))]
+    if dark_edge:
+        fail("no background at the picture's edge at %s" % (dark_edge[:5],))
+    bars = [(x, y) for y in range(0, screen_height, 8) for x in range(0, screen_width, 8)
+            if not (left <= x < left + picture_width and top <= y < top + picture_height)]
+    if any(shot(*p) != BAR for p in bars):
+        fail("a bar is not plain black")
+
     def xdotool(*args):
         subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
@@ -131,7 +171,9 @@ def run(game_process, work):
     xdotool("mousemove", *painted)
     time.sleep(0.1)
     xdotool("click", 1)
-    wait_for("a painted cell", lambda s: s(*painted) == FILLED)
+    shot = wait_for("a painted cell", lambda s: s(*painted) == FILLED)
+    if sum(shot(*p) == FILLED for p in cells) != 1:
+        fail("the click painted more than its cell")
 
     crossed = cell_pixel(6, 7)
     xdotool("mousemove", *crossed)
@@ -141,13 +183,38 @@ def run(game_process, work):
     if shot(*painted) != FILLED:
         fail("the right click changed the painted cell")
 
+    # A drag from a cell to a bar ends as a release outside the window
+    # does: nothing painted. The click after it shows when it has been
+    # handled.
+    if left > 0:
+        start = cell_pixel(5, 5)
+        xdotool("mousemove", *start)
+        time.sleep(0.1)
+        xdotool("mousedown", 1)
+        time.sleep(0.1)
+        xdotool("mousemove", start[0] + 2, start[1] + 2)
+        time.sleep(0.1)
+        xdotool("mousemove", left // 2, start[1])
+        time.sleep(0.1)
+        xdotool("mouseup", 1)
+        after = cell_pixel(8, 1)
+        xdotool("mousemove", *after)
+        time.sleep(0.1)
+        xdotool("click", 1)
+        shot = wait_for("the click after the drag", lambda s: s(*after) == FILLED)
+        if shot(*start) != UNDECIDED:
+            fail("the drag that ended on a bar changed its first cell")
+        painted_cells = sum(shot(*p) == FILLED for p in cells)
+        if painted_cells != 2:
+            fail("%d painted cells after the drag, not 2" % painted_cells)
+
     # The menu: the board is gone and the Exit label (41..183, 301..335) is
     # drawn in black.
     def menu_shown(s):
         if s(*painted) == FILLED or s(*crossed) in CROSSED:
             return False
-        return any(max(s(x, y)) < 60 for x in range(41, 184, 2) for y in range(301, 336, 2))
-    xdotool("mousemove", 20, 20)
+        return any(max(s(*to_screen(x, y))) < 60 for x in range(41, 184, 2) for y in range(301, 336, 2))
+    xdotool("mousemove", *to_screen(20, 20))
     time.sleep(0.1)
     xdotool("click", 1)
     wait_for("the menu", menu_shown)

@@ -11,9 +11,10 @@
 
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "platform/window.h"
+#include "platform/test_window.h"
 #include "render/font.h"
 #include "shell/menu.h"
+#include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/test_window.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

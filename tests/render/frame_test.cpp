@@ -13,7 +13,7 @@
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "platform/window.h"
+#include "platform/test_window.h"
 #include "render/font.h"
 #include "render/menu_screen.h"
 #include "render/scene.h"
