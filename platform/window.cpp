@@ -429,6 +429,12 @@ void post_quit_message(int32_t exit_code) {
 
 void swap_buffers(DeviceContext* dc) {
     if (!live(dc)) return;
+    // GL that draws on a window gone since the last poll reads its size
+    // back from a failed request and can stall on a frame of any size.
+    if (window_gone || !window_exists(dc->window->sdl)) {
+        window_gone = true;
+        return;
+    }
     if (Offscreen* offscreen = current_offscreen()) {
         int width = 0;
         int height = 0;

@@ -54,4 +54,16 @@ bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window) {
     return event.xdestroywindow.window == info.info.x11.window;
 }
 
+bool window_exists(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XEvent event;
+    if (!XCheckTypedWindowEvent(display, info.info.x11.window, DestroyNotify, &event)) return true;
+    XPutBackEvent(display, &event);
+    return false;
+}
+
 }  // namespace platform
