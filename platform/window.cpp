@@ -431,10 +431,11 @@ void swap_buffers(DeviceContext* dc) {
     if (!live(dc)) return;
     // GL that draws on a window gone since the last poll reads its size
     // back from a failed request and can stall on a frame of any size.
-    if (window_gone || !window_exists(dc->window->sdl)) {
+    if (!window_gone && !window_exists(dc->window->sdl)) {
         window_gone = true;
-        return;
+        queue.push_back(close_message(dc->window));
     }
+    if (window_gone) return;
     if (Offscreen* offscreen = current_offscreen()) {
         int width = 0;
         int height = 0;

@@ -20,8 +20,8 @@ bool take_x_error(std::string& line);
 
 // True when the event says that the window itself was destroyed.
 bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window);
-// One round trip: false when the server has destroyed the window. The
-// event stays queued for the next poll.
+// One round trip: false when the server has destroyed the window (its
+// event stays queued).
 bool window_exists(SDL_Window* window);
 
 // Modal until dismissed by OK, Return, Escape or the window manager's

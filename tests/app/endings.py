@@ -101,7 +101,8 @@ class Game:
                 fail("the game ended (code %d) before window %r showed: %s"
                      % (self.process.returncode, name, self.stderr()))
             time.sleep(0.05)
-        fail("no window %r" % name)
+        # A message box holding up start-up has written its text here.
+        fail("no window %r; standard error so far: %r" % (name, self.stderr()))
 
     def screenshot(self, window="root"):
         data = self.x("import", "-window", window, "-depth", "8", "ppm:-")
