@@ -50,7 +50,7 @@ bool peek_message();
 bool get_message(Message& message);
 int32_t dispatch_message(const Message& message);              // to message.window's procedure
 int32_t send_message(Window* window, const Message& message);  // handled before it returns
-void send_close(Window* window);                                // the close request, sent
+void send_close(Window* window);                               // the close request, sent
 void post_quit_message(int32_t exit_code);
 
 void swap_buffers(DeviceContext* dc);

@@ -19,6 +19,7 @@ Usage: endings.py CASE DUDOVADO MAKE_BACKGROUND
 """
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -126,9 +127,9 @@ class Game:
 class Picture:
     def __init__(self, data):
         # Binary PPM: "P6", width, height, maximum value, one white space, pixels.
-        fields = data.split(maxsplit=4)
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = fields[4]
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.pixels = data[header.end():]
 
     def at(self, x, y):
         i = (y * self.width + x) * 3
