@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <utility>
+
+#include "platform/x11.h"
 
 namespace platform {
 
@@ -16,6 +19,12 @@ void show_message_box(const std::string& text, const std::string& caption, BoxIc
         message_box_handler(text, caption, icon);
         return;
     }
+    // A player started from a terminal reads it there whatever the desktop
+    // can show.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    // SDL's own X11 box asks for fonts that many servers lack, and fails
+    // out of sight; it is left to desktops without X (zenity and the like).
+    if (show_x11_message_box(text, caption, icon == BoxIcon::Error)) return;
     const Uint32 flags = icon == BoxIcon::Error ? SDL_MESSAGEBOX_ERROR : 0;
     SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
 }

@@ -4,7 +4,13 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <string>
+
+#include "platform/x11.h"
 
 #include "platform/presentation.h"
 #include "platform/test_window.h"
@@ -53,6 +59,10 @@ WindowStep failing_step = WindowStep::None;
 std::deque<Message> queue;
 bool quit_posted = false;
 int32_t quit_code = 0;
+// Another client destroyed the window; what fails on it from then on is
+// expected.
+bool window_gone = false;
+volatile std::sig_atomic_t hangup_pending = 0;
 
 PFNGLGENFRAMEBUFFERSPROC gen_framebuffers;
 PFNGLBINDFRAMEBUFFERPROC bind_framebuffer;
@@ -210,6 +220,28 @@ uint32_t key_code(SDL_Keycode sym) {
     return static_cast<uint32_t>(sym);
 }
 
+Message close_message(Window* window) {
+    Message close;
+    close.window = window;
+    close.kind = MessageKind::Close;
+    return close;
+}
+
+void note_hangup(int) { hangup_pending = 1; }
+
+// The terminal that started the game went away: the game closes as it does
+// for SIGINT and SIGTERM, so the display mode is given back. Under nohup the
+// signal stays ignored.
+void watch_hangup() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = note_hangup;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 bool decode(const SDL_Event& event, Message& message) {
     message.window = the_window;
     switch (event.type) {
@@ -252,6 +284,12 @@ bool decode(const SDL_Event& event, Message& message) {
         // The system asks the program to end (last window closed, a signal).
         message.kind = MessageKind::Close;
         return true;
+    case SDL_SYSWMEVENT:
+        // Drawing on a destroyed window only raises errors: close first.
+        if (!the_window || !window_destroyed(event.syswm.msg, the_window->sdl)) return false;
+        window_gone = true;
+        message.kind = MessageKind::Close;
+        return true;
     default:
         return false;
     }
@@ -272,6 +310,17 @@ bool fill_queue(bool wait) {
         take(event);
     }
     while (SDL_PollEvent(&event)) take(event);
+    if (hangup_pending) {
+        hangup_pending = 0;
+        queue.push_back(close_message(the_window));
+    }
+    // An X error the game did not expect ends it through the normal close,
+    // with the error on standard error.
+    std::string error;
+    if (take_x_error(error) && !window_gone) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        queue.push_back(close_message(the_window));
+    }
     return !queue.empty();
 }
 
@@ -312,6 +361,11 @@ bool register_window_class(WindowProc proc) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A window destroyed by another client shows only as an X event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) watch_x_errors();
+    watch_hangup();
     window_proc = proc;
     return true;
 }
@@ -466,6 +520,8 @@ int32_t send_message(Window* window, const Message& message) {
     return window_proc(window, message);
 }
 
+void send_close(Window* window) { send_message(window, close_message(window)); }
+
 void post_quit_message(int32_t exit_code) {
     quit_posted = true;
     quit_code = exit_code;
@@ -473,6 +529,13 @@ void post_quit_message(int32_t exit_code) {
 
 void swap_buffers(DeviceContext* dc) {
     if (!live(dc)) return;
+    // GL that draws on a window gone since the last poll reads its size
+    // back from a failed request and can stall on a frame of any size.
+    if (!window_gone && !window_exists(dc->window->sdl)) {
+        window_gone = true;
+        queue.push_back(close_message(dc->window));
+    }
+    if (window_gone) return;
     if (Offscreen* offscreen = current_offscreen()) {
         int width = 0;
         int height = 0;
@@ -612,6 +675,7 @@ void close_test_window() {
     t = TestWindow{};
     queue.clear();
     quit_posted = false;
+    window_gone = false;
 }
 
 }  // namespace platform

@@ -51,6 +51,7 @@ bool peek_message();
 bool get_message(Message& message);
 int32_t dispatch_message(const Message& message);              // to message.window's procedure
 int32_t send_message(Window* window, const Message& message);  // handled before it returns
+void send_close(Window* window);                               // the close request, sent
 void post_quit_message(int32_t exit_code);
 
 // Presents the frame, stretched over the screen when the window fills a

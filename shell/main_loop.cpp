@@ -51,12 +51,7 @@ int32_t main_loop(platform::Window* window) {
         draw_scene();
         platform::swap_buffers(window_dc);
         ++frames_drawn;
-        if (key_down[27]) {
-            platform::Message close;
-            close.window = window;
-            close.kind = platform::MessageKind::Close;
-            platform::send_message(window, close);
-        }
+        if (key_down[27]) platform::send_close(window);
     }
 }
 

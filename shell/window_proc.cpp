@@ -44,12 +44,7 @@ void shut_down(platform::Window* window) {
 void left_down(platform::Window* window, int32_t x, int32_t y) {
     if (game_mode == 0) {
         menu_left_down(x, y);
-        if (game_mode == 2) {
-            platform::Message close;
-            close.window = window;
-            close.kind = platform::MessageKind::Close;
-            platform::send_message(window, close);
-        }
+        if (game_mode == 2) platform::send_close(window);
     } else if (game_mode == 1) {
         puzzle_left_down(x, y);
     }

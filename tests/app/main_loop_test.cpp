@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "shell/menu.h"
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
+#include "tests/app/bad_request.h"
 
 namespace {
 
@@ -137,6 +139,61 @@ TEST_F(MainLoop, ExitClosesBeforeAnotherFrame) {
     EXPECT_EQ(frames_drawn, 0u);
     EXPECT_EQ(hover_command, no_button);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalClose : public MainLoop, public ::testing::WithParamInterface<SignalCase> {};
+
+// A signal that ends the session is the system's close: the display mode
+// goes back and the context is released before the loop returns 1, with no
+// frame drawn after it.
+TEST_P(SignalClose, TakesTheNormalClose) {
+    const SignalCase& c = GetParam();
+    // What the test runner ignores must not decide what the game does.
+    std::signal(c.signal, SIG_DFL);
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl_window, nullptr);
+    ASSERT_NE(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
+
+    frames_drawn = 0;
+    std::raise(c.signal);
+    EXPECT_EQ(main_loop(window), 1);
+    EXPECT_EQ(frames_drawn, 0u);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalClose,
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT},
+                                           SignalCase{"SIGHUP", SIGHUP}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// An X error used to end the process from inside Xlib, or hang it there;
+// now it is one line on standard error and the normal close.
+TEST_F(MainLoop, XErrorTakesTheNormalClose) {
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl_window, nullptr);
+
+    frames_drawn = 0;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(send_bad_request(sdl_window));
+    EXPECT_EQ(main_loop(window), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("X error: BadWindow", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(frames_drawn, 0u);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
+#include "platform/x11.h"
+
+namespace platform {
+
+namespace {
+
+struct XError {
+    bool pending = false;
+    Display* display = nullptr;
+    int code = 0;
+    int request = 0;
+    int minor = 0;
+    XID resource = 0;
+};
+XError recorded;
+
+// Xlib calls this with the connection in the middle of a request; any call
+// that talks to the server from here can wait for itself for ever.
+int record_error(Display* display, XErrorEvent* error) {
+    if (!recorded.pending)
+        recorded = {true, display, error->error_code, error->request_code, error->minor_code, error->resourceid};
+    return 0;
+}
+
+}  // namespace
+
+void watch_x_errors() { XSetErrorHandler(record_error); }
+
+bool take_x_error(std::string& line) {
+    if (!recorded.pending) return false;
+    char text[160] = "";
+    XGetErrorText(recorded.display, recorded.code, text, sizeof text);
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "X error: %s in request %d.%d on resource 0x%lx", text, recorded.request,
+                  recorded.minor, static_cast<unsigned long>(recorded.resource));
+    line = buffer;
+    recorded = XError{};
+    return true;
+}
+
+bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window) {
+    if (!message || !window || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != DestroyNotify) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    return event.xdestroywindow.window == info.info.x11.window;
+}
+
+bool window_exists(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XEvent event;
+    if (!XCheckTypedWindowEvent(display, info.info.x11.window, DestroyNotify, &event)) return true;
+    XPutBackEvent(display, &event);
+    return false;
+}
+
+}  // namespace platform

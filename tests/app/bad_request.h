@@ -1,0 +1,8 @@
+// A request that the X server refuses, sent on the game's own connection
+// (kept apart: the X11 headers' macros clash with the game's names).
+#pragma once
+
+struct SDL_Window;
+
+// False when the window is not an X11 one.
+bool send_bad_request(SDL_Window* window);

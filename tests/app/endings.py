@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""The ways the real game ends, each on an Xvfb server of its own (two of
+them kill or disturb the server), so they may run beside the other tests.
+
+  signals           SIGTERM, SIGINT and SIGHUP in the puzzle view and in the
+                    menu: exit code 1 through the normal close, nothing on
+                    standard error; with SIGHUP ignored (nohup) the game
+                    carries on
+  display-lost      the X server ends under the running game: the game ends
+                    within 2 s with exit code 1 and one line on standard error
+  window-destroyed  another client destroys the window, many times over: the
+                    game ends every time with exit code 1 and a clean
+                    standard error
+  message-box       a corrupt background shows a box named with its caption,
+                    holding its text, that blocks start-up until dismissed;
+                    the message is also on standard error
+
+Usage: endings.py CASE DUDOVADO MAKE_BACKGROUND
+"""
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+CAPTION = "The Zemb - Dudovado Dozuruv"
+
+
+def fail(text):
+    print("FAIL:", text)
+    sys.exit(1)
+
+
+class Server:
+    """A private Xvfb at 800 x 600 on a display number it picks itself."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            fail("Xvfb did not start")
+        self.display = ":" + number
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+
+class Game:
+    """The real binary in a fresh folder, its standard error kept in a file."""
+
+    def __init__(self, binary, server, work, ignore_hangup=False):
+        self.work = work
+        self.err_path = os.path.join(work, "stderr.txt")
+        env = dict(os.environ, DISPLAY=server.display)
+
+        # The test runner's own dispositions must not decide what the game
+        # does with a signal.
+        def dispositions():
+            for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                signal.signal(s, signal.SIG_DFL)
+            if ignore_hangup:
+                signal.signal(signal.SIGHUP, signal.SIG_IGN)
+        with open(self.err_path, "wb") as err:
+            self.process = subprocess.Popen([binary], cwd=work, env=env, stderr=err,
+                                            preexec_fn=dispositions)
+        self.env = env
+
+    def stderr(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def x(self, *args, check=True):
+        return subprocess.run([str(a) for a in args], env=self.env, check=check,
+                              capture_output=True).stdout
+
+    def windows(self, name, visible=True):
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
+        return self.x(*args, check=False).decode().split()
+
+    def wait_window(self, name, timeout=15.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.windows(name)
+            if found:
+                return found[0]
+            if self.process.poll() is not None:
+                fail("the game ended (code %d) before window %r showed: %s"
+                     % (self.process.returncode, name, self.stderr()))
+            time.sleep(0.05)
+        # A message box holding up start-up has written its text here.
+        fail("no window %r; standard error so far: %r" % (name, self.stderr()))
+
+    def screenshot(self, window="root"):
+        data = self.x("import", "-window", window, "-depth", "8", "ppm:-")
+        return Picture(data)
+
+    def wait_frame(self, check, what, timeout=15.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if check(self.screenshot()):
+                return
+            time.sleep(0.1)
+        fail("timed out waiting for " + what)
+
+    def ended(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+class Picture:
+    def __init__(self, data):
+        # Binary PPM: "P6", width, height, maximum value, one white space, pixels.
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.pixels = data[header.end():]
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+# The paper background reaches the bottom right corner once a frame is drawn;
+# the bare server is black there.
+def frame_drawn(shot):
+    return min(shot.at(799, 599)) > 200
+
+
+# The menu draws its Exit label in black at 41..183, 301..335, where the
+# puzzle view shows only background.
+def menu_shown(shot):
+    return any(max(shot.at(x, y)) < 60 for x in range(41, 184, 2) for y in range(301, 336, 2))
+
+
+def fresh_folder(root, name, background):
+    work = os.path.join(root, name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    if background is not None:
+        background(os.path.join(work, "backgr.tga"))
+    return work
+
+
+def check_signals(binary, make_background):
+    server = Server()
+    try:
+        for view in ("puzzle", "menu"):
+            for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+                what = "%s in the %s view" % (name, view)
+                work = fresh_folder(os.getcwd(), "signals", make_background)
+                game = Game(binary, server, work)
+                try:
+                    game.wait_window(CAPTION)
+                    game.wait_frame(frame_drawn, "the first frame")
+                    if view == "menu":
+                        game.x("xdotool", "mousemove", 20, 20)
+                        game.x("xdotool", "click", 1)
+                        game.wait_frame(menu_shown, "the menu")
+                    game.process.send_signal(getattr(signal, name))
+                    code = game.ended(5)
+                    if code != 1:
+                        fail("%s: exit code %s, not 1" % (what, code))
+                    if game.stderr():
+                        fail("%s: standard error not clean: %r" % (what, game.stderr()))
+                    print("ok:", what)
+                finally:
+                    game.kill()
+
+        # Started under nohup, the game outlives its terminal.
+        work = fresh_folder(os.getcwd(), "signals", make_background)
+        game = Game(binary, server, work, ignore_hangup=True)
+        try:
+            game.wait_window(CAPTION)
+            game.wait_frame(frame_drawn, "the first frame")
+            game.process.send_signal(signal.SIGHUP)
+            if game.ended(1) is not None:
+                fail("SIGHUP ended a game that ignores it")
+            game.process.send_signal(signal.SIGTERM)
+            if game.ended(5) != 1:
+                fail("SIGTERM after an ignored SIGHUP: exit code %s" % game.process.returncode)
+            print("ok: SIGHUP ignored under nohup")
+        finally:
+            game.kill()
+    finally:
+        server.stop()
+
+
+def check_display_lost(binary, make_background):
+    server = Server()
+    work = fresh_folder(os.getcwd(), "display-lost", make_background)
+    game = Game(binary, server, work)
+    try:
+        game.wait_window(CAPTION)
+        game.wait_frame(frame_drawn, "the first frame")
+        start = time.time()
+        server.process.kill()
+        code = game.ended(2)
+        if code is None:
+            fail("the game still runs 2 s after its X server ended")
+        lines = game.stderr().splitlines()
+        print("ended after %.2f s with code %d: %r" % (time.time() - start, code, lines))
+        if code != 1:
+            fail("exit code %d, not 1" % code)
+        if len(lines) != 1:
+            fail("%d lines on standard error, not 1" % len(lines))
+        print("ok")
+    finally:
+        game.kill()
+        server.stop()
+
+
+def check_window_destroyed(binary, make_background, runs=30):
+    server = Server()
+    rng = random.Random(11)
+    try:
+        for run in range(runs):
+            work = fresh_folder(os.getcwd(), "window-destroyed", make_background)
+            game = Game(binary, server, work)
+            try:
+                window = game.wait_window(CAPTION)
+                # Frames are being drawn; the destruction lands at a random
+                # point of one of them.
+                game.wait_frame(frame_drawn, "the first frame")
+                time.sleep(rng.uniform(0, 0.05))
+                game.x("xdotool", "windowclose", window)
+                code = game.ended(2)
+                if code is None:
+                    fail("run %d: the game still runs 2 s after its window was destroyed" % run)
+                if code != 1:
+                    fail("run %d: exit code %d, not 1: %r" % (run, code, game.stderr()))
+                if game.stderr():
+                    fail("run %d: standard error not clean: %r" % (run, game.stderr()))
+            finally:
+                game.kill()
+        print("ok: %d runs" % runs)
+    finally:
+        server.stop()
+
+
+# The box's text is drawn in the server's "fixed" font, 6 pixels a
+# character on Xvfb.
+CHAR_WIDTH = 6
+
+
+def first_line_of_ink(shot):
+    """The columns of the topmost band of rows that hold dark pixels."""
+    dark = lambda x, y: max(shot.at(x, y)) < 100
+    band = []
+    for y in range(shot.height):
+        if any(dark(x, y) for x in range(shot.width)):
+            band.append(y)
+        elif band:
+            break
+    return [x for x in range(shot.width) if any(dark(x, y) for y in band)]
+
+
+def check_message_box(binary, make_background):
+    cases = [
+        # A file too short for its header.
+        ("ERROR", "Could not read file header", b"\x00\x00\x02\x00\x00"),
+        # A header of neither accepted type (a colour-mapped image).
+        ("Invalid Image", "TGA file be type 2 or type 10 ", bytes([0, 1, 1] + [0] * 15)),
+    ]
+    server = Server()
+    try:
+        for caption, text, content in cases:
+            def corrupt(path):
+                with open(path, "wb") as f:
+                    f.write(content)
+            work = fresh_folder(os.getcwd(), "message-box", corrupt)
+            game = Game(binary, server, work)
+            try:
+                box = game.wait_window("^%s$" % caption)
+                # Start-up waits: no game window and no first puzzle while
+                # the box is up.
+                time.sleep(0.5)
+                if game.windows(CAPTION) or os.path.exists(os.path.join(work, "generated.zmb")):
+                    fail("%s: start-up went on behind the box" % caption)
+                if game.process.poll() is not None:
+                    fail("%s: the game ended behind the box" % caption)
+
+                # The text is the first line of ink, as wide as the text.
+                line = first_line_of_ink(game.screenshot(box))
+                if not line:
+                    fail("%s: the box holds no text" % caption)
+                span = max(line) - min(line) + 1
+                expected = len(text.rstrip()) * CHAR_WIDTH
+                if not expected - CHAR_WIDTH <= span <= expected:
+                    fail("%s: a line of text %d pixels wide, not about %d" % (caption, span, expected))
+
+                game.x("xdotool", "key", "--window", box, "Return")
+                game.wait_window(CAPTION)
+                if game.windows("^%s$" % caption):
+                    fail("%s: the box is still there" % caption)
+                # A refused picture leaves the background plain white.
+                game.wait_frame(lambda s: s.at(799, 599) == (255, 255, 255), "a white background")
+                game.process.send_signal(signal.SIGTERM)
+                if game.ended(5) != 1:
+                    fail("%s: exit code %s" % (caption, game.process.returncode))
+                err = game.stderr().splitlines()
+                if err != ["%s: %s" % (caption, text)]:
+                    fail("%s: standard error %r" % (caption, err))
+                print("ok:", caption)
+            finally:
+                game.kill()
+    finally:
+        server.stop()
+
+
+def main():
+    case, binary, background_tool = sys.argv[1:4]
+
+    def make_background(path):
+        subprocess.run([background_tool, path], check=True, stdout=subprocess.DEVNULL)
+
+    checks = {
+        "signals": check_signals,
+        "display-lost": check_display_lost,
+        "window-destroyed": check_window_destroyed,
+        "message-box": check_message_box,
+    }
+    checks[case](binary, make_background)
+
+
+if __name__ == "__main__":
+    main()
