@@ -17,16 +17,18 @@ struct SolverState {
 
 // First-in first-out queue of line indices. The driver appends every line
 // without looking for duplicates; the line solver appends only lines not yet
-// queued.
+// queued. The counts answer that question without walking the list, which
+// on a large puzzle holds thousands of lines.
 struct TaskList {
     std::list<int32_t> entries;
+    std::vector<int32_t> counts;  // how often each line index stands in entries
 
-    void append(int32_t line) { entries.push_back(line); }
+    void append(int32_t line);
     // Appends line unless it is already queued; tells whether it did.
     bool queue_line(int32_t line);
     bool contains(int32_t line) const;
     int32_t front() const { return entries.front(); }
-    void remove_front() { entries.pop_front(); }
+    void remove_front();
     bool is_empty() const { return entries.empty(); }
 };
 
