@@ -1,4 +1,4 @@
-// One whole Solve, prepare_solver and search, as the Solve command runs it:
+// One whole Solve as the Solve command runs it:
 // generated 10 x 10 puzzles with fixed seeds, and random black-and-white
 // puzzles of growing size, so that the growth of the cost is visible.
 #include <benchmark/benchmark.h>
@@ -66,8 +66,7 @@ void run_solves(benchmark::State& state, const std::vector<Sample>& samples) {
         colour_mode = sample.colour_mode;
         tasks = TaskList{};
         const auto start = std::chrono::steady_clock::now();
-        prepare_solver(solver_state);
-        const SearchResult result = search(solver_state, 0);
+        const SearchResult result = solve_puzzle(CopyResult::Yes);
         const auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(result);
         solved_count += result == Solved;

@@ -9,7 +9,6 @@
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
 #include "solver/search.h"
-#include "solver/solver_state.h"
 
 uint32_t frames_drawn = 0;
 
@@ -62,8 +61,7 @@ int32_t run_test_mode() {
     generate_puzzle();
     // Without test.zmb the generated puzzle stays and is solved instead.
     read_puzzle_file("test.zmb");
-    prepare_solver(solver_state);
-    search(solver_state, 0);
+    solve_puzzle(CopyResult::No);
     return 0;
 }
 

@@ -1,14 +1,10 @@
 #include "shell/menu.h"
 
-#include <algorithm>
-#include <cstddef>
-
 #include "model/generator.h"
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
 #include "solver/search.h"
-#include "solver/solver_state.h"
 
 std::vector<Button> buttons;
 int32_t game_mode = 1;
@@ -54,15 +50,6 @@ void menu_left_down(int32_t x, int32_t y) {
     }
 }
 
-static void solve_current_puzzle() {
-    prepare_solver(solver_state);
-    search(solver_state, 0);
-    // Whatever the search returned, the player sees how far it got. The
-    // copy stays within the puzzle's grid should the two ever differ.
-    size_t count = std::min(result_cells.size(), puzzle.cells.size());
-    std::copy_n(result_cells.begin(), count, puzzle.cells.begin());
-}
-
 void click_button(const Button& button, int32_t x, int32_t y) {
     ScenePoint p = window_to_scene(x, y, menu_depth);
     if (!button_contains(button, p.x, p.y)) {
@@ -82,7 +69,7 @@ void click_button(const Button& button, int32_t x, int32_t y) {
         break;
     case Solve:
         if (puzzle_ready) {
-            solve_current_puzzle();
+            solve_puzzle(CopyResult::Yes);
             game_mode = 1;
         }
         break;

@@ -1,9 +1,9 @@
-#include <algorithm>
+#include <cstdint>
 
 #include "solver/line_solver.h"
 #include "solver/rules.h"
 
-void anycase_with(int32_t line, const LineBits* bits) {
+void Anycase(int32_t line) {
     Clue& clue = line_clues[current_clue];
     const int32_t length = clue.length;
     const int32_t l = clue.left;
@@ -13,11 +13,8 @@ void anycase_with(int32_t line, const LineBits* bits) {
     if (w - length >= length) return;
 
     // A range shorter than its run (from contradictory cells) gives a span
-    // wider than the range, possibly off the line; those positions are
-    // skipped.
-    const int32_t from = std::max(r - length + 1, 0);
-    const int32_t to = std::min(l + length - 1, line_length - 1);
-    mark_span(line, from, to, Filled, bits);
+    // wider than the range.
+    mark_span(line, r - length + 1, l + length - 1, Filled);
     if (w != length) return;
 
     // The run fills its range exactly: push the neighbours off it, one cell
@@ -40,5 +37,3 @@ void anycase_with(int32_t line, const LineBits* bits) {
         }
     }
 }
-
-void Anycase(int32_t line) { anycase_with(line, nullptr); }

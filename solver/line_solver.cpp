@@ -28,62 +28,49 @@ void trace_line_head(int32_t line) {
     dump_ranges();
 }
 
+// Row r starts at r * width and steps by 1; column c starts at c and
+// steps by width.
+struct LineSlice {
+    size_t first;
+    size_t step;
+};
+
+LineSlice slice_of(int32_t line) {
+    const size_t width = static_cast<size_t>(puzzle.width);
+    if (line < puzzle.height) return {static_cast<size_t>(line) * width, 1};
+    return {static_cast<size_t>(line - puzzle.height), width};
+}
+
 }  // namespace
 
 void load_line(const SolverState& state, int32_t line) {
     const ClueList& clues = state.clue_lists[line];
     clue_count = static_cast<int32_t>(clues.size());
-    line_clues.resize(clues.size());
-    std::copy(clues.begin(), clues.end(), line_clues.begin());
-    const int32_t width = puzzle.width;
-    if (line < puzzle.height) {
-        line_length = width;
-        const Cell* row = state.cells.data() + static_cast<ptrdiff_t>(line) * width;
-        std::copy(row, row + width, line_cells.begin());
-    } else {
-        const int32_t c = line - puzzle.height;
-        line_length = puzzle.height;
-        for (int32_t i = 0; i < line_length; ++i) line_cells[i] = state.cells[c + static_cast<size_t>(i) * width];
-    }
+    line_clues.assign(clues.begin(), clues.end());
+    line_length = line < puzzle.height ? puzzle.width : puzzle.height;
+    const LineSlice slice = slice_of(line);
+    for (int32_t i = 0; i < line_length; ++i) line_cells[i] = state.cells[slice.first + i * slice.step];
 }
 
 void store_line(SolverState& state, int32_t line) {
-    std::copy(line_clues.begin(), line_clues.begin() + clue_count, state.clue_lists[line].begin());
-    const int32_t width = puzzle.width;
-    if (line < puzzle.height) {
-        std::copy(line_cells.begin(), line_cells.begin() + width,
-                  state.cells.begin() + static_cast<ptrdiff_t>(line) * width);
-    } else {
-        const int32_t c = line - puzzle.height;
-        for (int32_t i = 0; i < line_length; ++i) state.cells[c + static_cast<size_t>(i) * width] = line_cells[i];
-    }
+    std::copy(line_clues.begin(), line_clues.end(), state.clue_lists[line].begin());
+    const LineSlice slice = slice_of(line);
+    for (int32_t i = 0; i < line_length; ++i) state.cells[slice.first + i * slice.step] = line_cells[i];
 }
 
-bool fill_line_bits(LineBits& bits) {
-    if (line_length > 64) return false;
-    const Cell* cells = line_cells.data();
-    uint64_t filled = 0;
-    uint64_t empty = 0;
-    for (int32_t p = 0; p < line_length; ++p) {
-        filled |= static_cast<uint64_t>(cells[p].state == Filled) << p;
-        empty |= static_cast<uint64_t>(cells[p].state == Empty) << p;
+void mark_cell(int32_t line, int32_t p, CellState s) {
+    Cell& cell = line_cells[p];
+    if (cell.state == Filled || cell.state == Empty) return;
+    if (tasks.queue_line(crossing_line(line, p))) {
+        changed = 1;
+        trace_message("Изменен тип ячейки и добавлен в список задач");
     }
-    bits.filled = filled;
-    bits.empty = empty;
-    bits.has_color = false;
-    return true;
+    cell.state = s;
+    if (colour_mode) cell.color = line_clues[current_clue].color;
 }
 
-uint64_t same_color_bits(LineBits& bits, int32_t color) {
-    // Neighbouring clues mostly share a colour; black and white always.
-    if (bits.has_color && bits.color == color) return bits.same_color;
-    const Cell* cells = line_cells.data();
-    uint64_t same = 0;
-    for (int32_t p = 0; p < line_length; ++p) same |= static_cast<uint64_t>(cells[p].color == color) << p;
-    bits.has_color = true;
-    bits.color = color;
-    bits.same_color = same;
-    return same;
+void mark_span(int32_t line, int32_t from, int32_t to, CellState s) {
+    for (int32_t p = std::max(from, 0); p <= std::min(to, line_length - 1); ++p) mark_cell(line, p, s);
 }
 
 void place_bounds() {
@@ -101,30 +88,26 @@ void place_bounds() {
     }
 }
 
-// The rules are small and run for every clue of every pass: a call each
-// costs about as much as their work, so they are all inlined here.
-[[gnu::flatten]] void rule_loop(int32_t line) {
+void rule_loop(int32_t line) {
     for (int32_t pass = 0;;) {
         changed = 0;
         // The settled test is made as each clue is reached, so a clue that
         // Anycase settles is skipped from the next pass on.
-        LineBits bits;
-        LineBits* in_word = fill_line_bits(bits) ? &bits : nullptr;
         trace_message("Check_bound:");
         for (current_clue = 0; current_clue < clue_count; ++current_clue)
-            if (!line_clues[current_clue].settled) check_bound_with(in_word);
+            if (!line_clues[current_clue].settled) Check_bound();
         dump_line();
         dump_ranges();
 
         trace_message("Press_bound:");
         for (current_clue = 0; current_clue < clue_count; ++current_clue)
-            if (!line_clues[current_clue].settled) press_bound_with(in_word);
+            if (!line_clues[current_clue].settled) Press_bound();
         dump_line();
         dump_ranges();
 
         trace_message("Anycase :");
         for (current_clue = 0; current_clue < clue_count; ++current_clue)
-            if (!line_clues[current_clue].settled) anycase_with(line, in_word);
+            if (!line_clues[current_clue].settled) Anycase(line);
         dump_line();
         dump_ranges();
 
@@ -134,7 +117,7 @@ void place_bounds() {
         dump_ranges();
 
         trace_message("Ocean - заполнение океанами:");
-        for (current_clue = 0; current_clue < clue_count; ++current_clue) ocean_with(line, in_word);
+        for (current_clue = 0; current_clue < clue_count; ++current_clue) Ocean(line);
         dump_line();
         dump_ranges();
 

@@ -8,7 +8,6 @@
 
 #include "model/puzzle.h"
 #include "solver/solver_state.h"
-#include "solver/trace.h"
 
 // Sized to the longer side by prepare_solver; the first line_length
 // entries hold the current line.
@@ -37,15 +36,8 @@ void place_bounds();
 // The five rules, repeated while something changed, at most 11 passes.
 void rule_loop(int32_t line);
 // Decides an undecided cell at position p of line and queues its crossing
-// line; decided cells are never overwritten. Inline: the rules call it for
-// nearly every cell they look at.
-inline void mark_cell(int32_t line, int32_t p, CellState s) {
-    Cell& cell = line_cells[p];
-    if (cell.state == Filled || cell.state == Empty) return;
-    if (tasks.queue_line(crossing_line(line, p))) {
-        changed = 1;
-        trace_message("Изменен тип ячейки и добавлен в список задач");
-    }
-    cell.state = s;
-    if (colour_mode) cell.color = line_clues[current_clue].color;
-}
+// line; decided cells are never overwritten.
+void mark_cell(int32_t line, int32_t p, CellState s);
+// mark_cell for every position from .. to that lies on the line: bounds
+// from contradictory cells may reach past its ends.
+void mark_span(int32_t line, int32_t from, int32_t to, CellState s);

@@ -1,6 +1,7 @@
 #include "solver/search.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 
 #include "solver/line_solver.h"
@@ -23,7 +24,7 @@ void prepare_solver(SolverState& state) {
     state.level = 0;
     // The solve starts from the grid that the player sees, marks included.
     state.cells = puzzle.cells;
-    copy_clue_lists(state.clue_lists, puzzle.clue_lists);
+    state.clue_lists = puzzle.clue_lists;
     line_cells.assign(static_cast<size_t>(std::max(puzzle.width, puzzle.height)), Cell{});
     result_cells.assign(puzzle.cells.size(), Cell{});
     trace_open();
@@ -43,7 +44,7 @@ void run_stage(SolverState& state, int32_t stage) {
     }
     result_cells = state.cells;
     // Settled clues survive into the next solve of the same puzzle.
-    copy_clue_lists(puzzle.clue_lists, state.clue_lists);
+    puzzle.clue_lists = state.clue_lists;
     trace_message("Количество: ", solve_calls);
     trace_text("Result after ");
     trace_number(stage);
@@ -72,21 +73,20 @@ SearchResult search(SolverState state, int32_t guess_index) {
             run_stage(state, 2);
             solved = is_complete(state);
         }
-        if (solved) return Solved;
-
-        // Guessing: one child per undecided cell, one level deeper. A child
-        // at the depth limit returns NotSolved at once without touching
-        // anything, so such children are not created at all.
-        state.level += 1;
-        if (state.level != search_depth_limit) {
-            for (size_t i = 0; i < state.cells.size(); ++i) {
-                if (state.cells[i].state != Undecided) continue;
-                if (search(state, static_cast<int32_t>(i)) == Solved) return Solved;
-            }
-        }
-        return NotSolved;
+        // No child search: one level deeper is the depth limit, where search returns at once.
+        return solved ? Solved : NotSolved;
     } catch (const std::bad_alloc&) {
         trace_message("Где-то ошибка!!!!!!!!!!!!!!!!!!!!!!!!!!");
         return NotSolved;
     }
+}
+
+SearchResult solve_puzzle(CopyResult copy) {
+    prepare_solver(solver_state);
+    const SearchResult result = search(solver_state, 0);
+    // Whatever the search returned, the player sees how far it got. The
+    // copy stays within the puzzle's grid should the two ever differ.
+    if (copy == CopyResult::Yes)
+        std::copy_n(result_cells.begin(), std::min(result_cells.size(), puzzle.cells.size()), puzzle.cells.begin());
+    return result;
 }

@@ -9,7 +9,6 @@
 #include "model/puzzle_file.h"
 #include "solver/clue_check.h"
 #include "solver/search.h"
-#include "solver/solver_state.h"
 
 namespace {
 
@@ -84,8 +83,7 @@ int main(int argc, char** argv) {
     }
 
     // The Solve command's sequence.
-    prepare_solver(solver_state);
-    const SearchResult result = search(solver_state, 0);
+    const SearchResult result = solve_puzzle(CopyResult::No);
 
     print_grid();
     if (result != Solved) {

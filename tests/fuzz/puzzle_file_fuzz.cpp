@@ -12,7 +12,6 @@
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
 #include "solver/search.h"
-#include "solver/solver_state.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -89,8 +88,7 @@ void check_sound(uint8_t expected_colour_mode) {
 }
 
 void solve() {
-    prepare_solver(solver_state);
-    search(solver_state, 0);
+    solve_puzzle(CopyResult::Yes);
     if (result_cells.size() != puzzle.cells.size()) fuzz::fail("result grid size");
     for (const Cell& c : result_cells)
         if (c.state != Undecided && c.state != Filled && c.state != Empty) fuzz::fail("cell state");

@@ -1,35 +1,15 @@
 // Running out of memory inside a search level: the level's handler ends it
-// with NotSolved and the program goes on. Allocation failures are injected
-// by replacing the global operator new in this test program only.
+// with NotSolved and the program goes on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/search.h"
 #include "solver/solver_state.h"
+#include "tests/solver/failing_new.h"
 #include "tests/solver/solver_test_support.h"
-
-namespace {
-// Allocations left before the injected failure; negative: never fail.
-long allocations_left = -1;
-bool injected = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (allocations_left == 0) {
-        allocations_left = -1;
-        injected = true;
-        throw std::bad_alloc();
-    }
-    if (allocations_left > 0) --allocations_left;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -39,11 +19,11 @@ SearchResult solve_failing_after(long allocations) {
     tasks = TaskList{};
     prepare_solver(solver_state);
     SolverState copy = solver_state;
-    injected = false;
-    allocations_left = allocations;
+    fail_allocation_after(allocations);
     const SearchResult result = search(std::move(copy), 0);
-    allocations_left = -1;
-    return injected ? result : SearchResult(-1);
+    const bool failed = allocation_failed();
+    fail_allocation_after(-1);
+    return failed ? result : SearchResult(-1);
 }
 
 TEST(OutOfMemory, EndsTheLevelWithNotSolved) {

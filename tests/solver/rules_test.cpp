@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/line_solver.h"
@@ -44,6 +45,20 @@ struct RuleCase {
     bool changed_after;
     std::vector<std::string> trace_after;
 };
+
+// A line of n undecided cells with the given cells set, for lines longer
+// than any machine word.
+std::string long_line(size_t n, const std::vector<std::pair<size_t, char>>& set) {
+    std::string cells(n, '.');
+    for (const auto& [p, c] : set) cells[p] = c;
+    return cells;
+}
+
+std::string spans(const std::vector<std::pair<size_t, char>>& runs) {
+    std::string cells;
+    for (const auto& [count, c] : runs) cells.append(count, c);
+    return cells;
+}
 
 class RuleTest : public ::testing::Test {
 protected:
@@ -97,6 +112,8 @@ TEST_F(RuleTest, CheckBound) {
         {"length 0 next to a filled cell", false, "o.....", {clue(0, 0, 5)}, 0, {{2, 5, 0}}, "o.....", true,
          {left_moved}},
         {"bounds past the line's ends", false, ".....", {clue(3, -2, 6)}, 0, {{-2, 6, 0}}, ".....", false, {}},
+        {"line of 100 cells", false, long_line(100, {{2, '+'}, {90, '+'}}), {clue(50, 0, 99)}, 0, {{3, 89, 0}},
+         long_line(100, {{2, '+'}, {90, '+'}}), true, {left_moved, right_moved}},
     };
     for (const RuleCase& c : cases) check(c, Check_bound, true);
 }
@@ -124,6 +141,8 @@ TEST_F(RuleTest, PressBound) {
         {"empty range", false, "..o..", {clue(1, 3, 2)}, 0, {{3, 2, 0}}, "..o..", false, {no_island}},
         {"islands wider than the run", false, ".o..o.", {clue(2, 0, 5)}, 0, {{3, 2, 0}}, ".o..o.", true,
          {same_island, same_island, new_check, some_moved}},
+        {"line of 100 cells", false, long_line(100, {{80, 'o'}}), {clue(5, 0, 99)}, 0, {{76, 84, 0}},
+         long_line(100, {{80, 'o'}}), true, {same_island, new_check, some_moved}},
     };
     for (const RuleCase& c : cases) check(c, Press_bound, true);
 }
@@ -149,6 +168,8 @@ TEST_F(RuleTest, Anycase) {
          {queued, queued, queued}},
         {"range shorter than the run", false, ".....", {clue(3, 3, 4)}, 0, {{3, 4, 0}}, "..ooo", true,
          {queued, queued, queued}},
+        {"line of 100 cells", false, long_line(100, {}), {clue(60, 20, 99)}, 0, {{20, 99, 0}},
+         spans({{40, '.'}, {40, 'o'}, {20, '.'}}), true, std::vector<std::string>(40, queued)},
     };
     for (const RuleCase& c : cases) check(c, [] { Anycase(0); }, true);
 }
@@ -215,6 +236,9 @@ TEST_F(RuleTest, Ocean) {
         {"empty line", false, "..........", {clue(0, 0, 9)}, 0, {{0, 9, 0}}, "..........", false, {}},
         {"bounds past the line's ends", false, ".....", {clue(2, -3, 1), clue(2, 6, 8)}, -1,
          {{-3, 1, 0}, {6, 8, 0}}, "..+++", true, {queued, queued, queued}},
+        {"line of 100 cells", false, long_line(100, {}), {clue(3, 0, 10), clue(4, 70, 90)}, -1,
+         {{0, 10, 0}, {70, 90, 0}}, spans({{11, '.'}, {59, '+'}, {21, '.'}, {9, '+'}}), true,
+         std::vector<std::string>(68, queued)},
     };
     for (const RuleCase& c : cases) check(c, [] { Ocean(0); }, false);
 }

@@ -27,11 +27,8 @@ std::vector<int32_t> every_line() {
 
 std::string result_text() { return cells_text(result_cells.data(), static_cast<int32_t>(result_cells.size())); }
 
-// The Solve command's sequence.
-SearchResult solve() {
-    prepare_solver(solver_state);
-    return search(solver_state, 0);
-}
+// The test mode's solve: the puzzle's cells stay as they were.
+SearchResult solve() { return solve_puzzle(CopyResult::No); }
 
 // Rows oo+oo and +ooo+: the rules complete it only in stage 2.
 void set_two_by_five() { set_puzzle({{2, 2}, {3}}, {{1}, {2}, {1}, {2}, {1}}); }
@@ -127,9 +124,29 @@ TEST_F(SearchTest, SettledCluesSurviveIntoTheNextSolve) {
 
     // The Solve command copies the result into the puzzle first.
     set_puzzle({{2}, {2}}, {{2}, {2}});
-    solve();
-    puzzle.cells = result_cells;
+    solve_puzzle(CopyResult::Yes);
     EXPECT_EQ(solve(), Solved);
+}
+
+TEST_F(SearchTest, SolveCommandCopiesTheResultWhateverTheSearchReturned) {
+    // One player mark, then logic completes it: the puzzle shows the result.
+    set_puzzle({{1}, {1}}, {{1}, {1}});
+    puzzle.cells[0].state = Filled;
+    EXPECT_EQ(solve_puzzle(CopyResult::Yes), Solved);
+    EXPECT_EQ(cells_text(puzzle.cells.data(), 4), "o++o");
+
+    // Two solutions: logic decides two cells and stops; the puzzle shows
+    // those.
+    set_puzzle({{2}, {1}}, {{1}, {1}, {1}});
+    EXPECT_EQ(solve_puzzle(CopyResult::Yes), NotSolved);
+    EXPECT_EQ(cells_text(puzzle.cells.data(), 6), ".o..+.");
+
+    // The test mode keeps the puzzle's own cells.
+    set_puzzle({{1}, {1}}, {{1}, {1}});
+    puzzle.cells[0].state = Filled;
+    EXPECT_EQ(solve_puzzle(CopyResult::No), Solved);
+    EXPECT_EQ(cells_text(puzzle.cells.data(), 4), "o...");
+    EXPECT_EQ(result_text(), "o++o");
 }
 
 TEST_F(SearchTest, ChildAtTheDepthLimitReturnsAtOnce) {

@@ -26,8 +26,7 @@ void run_test_mode_solve(const std::string& fixture) {
     build_palette();
     generate_puzzle();
     read_puzzle_file("test.zmb");
-    prepare_solver(solver_state);
-    search(solver_state, 0);
+    solve_puzzle(CopyResult::No);
 }
 
 TEST(Trace, WholeSolveMatchesTheCheckedInTrace) {
@@ -38,35 +37,10 @@ TEST(Trace, WholeSolveMatchesTheCheckedInTrace) {
     EXPECT_TRUE(written == expected) << "test_solver.txt differs from " << data_dir << "trace_bw.txt";
 }
 
-TEST(Trace, PlacementOfTwoTwoInFiveCells) {
-    run_test_mode_solve("trace_bw.zmb");
-    // Written in UTF-8 here; in the file in Windows-1251 with CR LF.
-    const std::vector<std::string> example = {
-        "Строка:0",
-        "  . . . . . : 2(0-4-c0-n) 2(0-4-c0-n) ",
-        "  0 1 2 3 4 ",
-        "  X X X X X : 2(0-4-c0-n) ",
-        "  X X X X X : 2(0-4-c0-n) ",
-        "Bound:",
-        "  . . . . . : 2(0-1-c0-n) 2(3-4-c0-n) ",
-        "  0 1 2 3 4 ",
-        "  X X . . . : 2(0-1-c0-n) ",
-        "  . . . X X : 2(3-4-c0-n) ",
-        "Result:",
-    };
-    std::string expected_bytes;
-    for (const std::string& line : example) expected_bytes += line + "\r\n";
-    const std::string written = from_cp1251(file_bytes("test_solver.txt"));
-    EXPECT_NE(written.find(expected_bytes), std::string::npos);
-    // The file is single-byte: "Строка" as Windows-1251.
-    EXPECT_NE(file_bytes("test_solver.txt").find("\xD1\xF2\xF0\xEE\xEA\xE0:0\r\n"), std::string::npos);
-}
-
 TEST(Trace, OnlyTheFirstSolveOfARunIsTraced) {
     run_test_mode_solve("trace_bw.zmb");
     const std::string first = file_bytes("test_solver.txt");
-    prepare_solver(solver_state);
-    search(solver_state, 0);
+    solve_puzzle(CopyResult::No);
     EXPECT_EQ(file_bytes("test_solver.txt"), first);
 }
 

@@ -35,8 +35,7 @@ TEST(Untraced, NoFileAndTheTracedResult) {
     init_puzzle();
     build_palette();
     ASSERT_TRUE(read_puzzle_file(data_dir + "trace_bw.zmb"));
-    prepare_solver(solver_state);
-    EXPECT_EQ(search(solver_state, 0), Solved);
+    EXPECT_EQ(solve_puzzle(CopyResult::No), Solved);
     EXPECT_FALSE(std::filesystem::exists("test_solver.txt"));
     EXPECT_EQ(cells_text(result_cells.data(), static_cast<int32_t>(result_cells.size())),
               last_traced_grid("trace_bw.txt", puzzle.height));
