@@ -1,5 +1,7 @@
 #include "solver/clue_check.h"
 
+#include <cstddef>
+
 namespace {
 
 bool line_satisfies_clues(const std::vector<Cell>& cells, int32_t first, int32_t n, int32_t step, const ClueList& clues,
