@@ -15,7 +15,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization
 	UBSAN_OPTIONS=print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build run test test-plain sanitize memcheck bench install package package-check clean
+.PHONY: all deps build run test format-check test-plain sanitize memcheck bench install package package-check clean
 
 all: build
 
@@ -34,7 +34,11 @@ run: build
 	[ -f run/backgr.tga ] || $(BUILD)/tools/make-background run/backgr.tga
 	cd run && { ../$(BUILD)/shell/dudovado; [ $$? -eq 1 ]; }
 
-test: test-plain sanitize memcheck
+test: format-check test-plain sanitize memcheck
+
+# Every tracked C++ file as .clang-format lays it out.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -10,10 +10,9 @@
 #include <deque>
 #include <string>
 
-#include "platform/x11.h"
-
 #include "platform/presentation.h"
 #include "platform/test_window.h"
+#include "platform/x11.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/test_window.h"
-
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include "platform/test_window.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Each rule on one line: cells and clue bounds before, then bounds, cells,
 // the changed flag and the trace lines after.
+#include "solver/rules.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "solver/line_solver.h"
-#include "solver/rules.h"
 #include "solver/trace.h"
 #include "tests/solver/solver_test_support.h"
 
@@ -30,9 +31,7 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
-void PrintTo(const Bounds& b, std::ostream* os) {
-    *os << b.left << ".." << b.right << (b.settled ? " settled" : "");
-}
+void PrintTo(const Bounds& b, std::ostream* os) { *os << b.left << ".." << b.right << (b.settled ? " settled" : ""); }
 
 struct RuleCase {
     const char* name;
@@ -94,6 +93,7 @@ protected:
 };
 
 TEST_F(RuleTest, CheckBound) {
+    // clang-format off
     const std::vector<RuleCase> cases = {
         {"empty cell ahead of the run", false, ".+....", {clue(2, 0, 5)}, 0, {{2, 5, 0}}, ".+....", true, {left_moved}},
         {"empty cell near the end", false, "....+.", {clue(2, 0, 5)}, 0, {{0, 3, 0}}, "....+.", true, {right_moved}},
@@ -115,10 +115,12 @@ TEST_F(RuleTest, CheckBound) {
         {"line of 100 cells", false, long_line(100, {{2, '+'}, {90, '+'}}), {clue(50, 0, 99)}, 0, {{3, 89, 0}},
          long_line(100, {{2, '+'}, {90, '+'}}), true, {left_moved, right_moved}},
     };
+    // clang-format on
     for (const RuleCase& c : cases) check(c, Check_bound, true);
 }
 
 TEST_F(RuleTest, PressBound) {
+    // clang-format off
     const std::vector<RuleCase> cases = {
         {"island presses both bounds", false, "....o.....", {clue(3, 0, 9)}, 0, {{2, 6, 0}}, "....o.....", true,
          {same_island, new_check, some_moved}},
@@ -144,11 +146,13 @@ TEST_F(RuleTest, PressBound) {
         {"line of 100 cells", false, long_line(100, {{80, 'o'}}), {clue(5, 0, 99)}, 0, {{76, 84, 0}},
          long_line(100, {{80, 'o'}}), true, {same_island, new_check, some_moved}},
     };
+    // clang-format on
     for (const RuleCase& c : cases) check(c, Press_bound, true);
 }
 
 TEST_F(RuleTest, Anycase) {
     const auto q4 = std::vector<std::string>(4, queued);
+    // clang-format off
     const std::vector<RuleCase> cases = {
         {"overlap of a long run", false, "..........", {clue(7, 0, 9)}, 0, {{0, 9, 0}}, "...oooo...", true, q4},
         {"no overlap", false, "..........", {clue(5, 0, 9)}, 0, {{0, 9, 0}}, "..........", false, {}},
@@ -171,7 +175,9 @@ TEST_F(RuleTest, Anycase) {
         {"line of 100 cells", false, long_line(100, {}), {clue(60, 20, 99)}, 0, {{20, 99, 0}},
          spans({{40, '.'}, {40, 'o'}, {20, '.'}}), true, std::vector<std::string>(40, queued)},
     };
-    for (const RuleCase& c : cases) check(c, [] { Anycase(0); }, true);
+    // clang-format on
+    const auto rule = [] { Anycase(0); };
+    for (const RuleCase& c : cases) check(c, rule, true);
 }
 
 TEST_F(RuleTest, AnycaseCellAlreadyQueuedDoesNotSetChanged) {
@@ -195,6 +201,7 @@ TEST_F(RuleTest, AnycaseCellAlreadyQueuedDoesNotSetChanged) {
 }
 
 TEST_F(RuleTest, LargestRun) {
+    // clang-format off
     const std::vector<RuleCase> cases = {
         {"colour puzzle", true, "....111...", {clue(3, 0, 9, 1), clue(1, 0, 9, 1)}, 0,
          {{0, 9, 0}, {0, 9, 0}}, "....111...", false, {}},
@@ -216,10 +223,13 @@ TEST_F(RuleTest, LargestRun) {
          {"cur_left : 1   cur_right : 3", "cur_left : 5   cur_right : 5"}},
         {"empty line", false, "..........", {clue(0, 0, 9)}, 0, {{0, 9, 0}}, "..........", false, {}},
     };
-    for (const RuleCase& c : cases) check(c, [] { Largest_run(0); }, false);
+    // clang-format on
+    const auto rule = [] { Largest_run(0); };
+    for (const RuleCase& c : cases) check(c, rule, false);
 }
 
 TEST_F(RuleTest, Ocean) {
+    // clang-format off
     const std::vector<RuleCase> cases = {
         {"head and tail of a single clue", false, "..........", {clue(3, 4, 8)}, 0, {{4, 8, 0}}, "++++.....+", true,
          std::vector<std::string>(5, queued)},
@@ -240,7 +250,9 @@ TEST_F(RuleTest, Ocean) {
          {{0, 10, 0}, {70, 90, 0}}, spans({{11, '.'}, {59, '+'}, {21, '.'}, {9, '+'}}), true,
          std::vector<std::string>(68, queued)},
     };
-    for (const RuleCase& c : cases) check(c, [] { Ocean(0); }, false);
+    // clang-format on
+    const auto rule = [] { Ocean(0); };
+    for (const RuleCase& c : cases) check(c, rule, false);
 }
 
 TEST_F(RuleTest, OceanGivesEmptiedCellsTheClueColour) {
