@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -351,6 +352,33 @@ struct TestWindow {
     GLContext* context = nullptr;
 } test_window;
 
+// A busy X server may refuse a connection for a moment (its queue of
+// connections not yet accepted is full), and SDL then quietly takes a driver
+// that shows no window at all. Where a desktop is named and no driver was
+// asked for, the window system's own drivers are tried again for a while.
+bool start_video() {
+    const char* x_display = std::getenv("DISPLAY");
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    const bool x = x_display && *x_display;
+    const bool wayland = wayland_display && *wayland_display;
+    if ((!x && !wayland) || std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Without a compositor to talk to, only X can show the window.
+    if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    constexpr int attempts = 40;
+    constexpr Uint32 pause_ms = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const bool shows = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+            if (shows || attempt == attempts) return true;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        } else if (attempt == attempts) {
+            return false;
+        }
+        SDL_Delay(pause_ms);
+    }
+}
+
 }  // namespace
 
 bool register_window_class(WindowProc proc) {
@@ -359,7 +387,7 @@ bool register_window_class(WindowProc proc) {
     // must not minimise the full-screen window.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!start_video()) return false;
     // A window destroyed by another client shows only as an X event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -11,6 +11,9 @@ them kill or disturb the server), so they may run beside the other tests.
   window-destroyed  another client destroys the window, many times over: the
                     game ends every time with exit code 1 and a clean
                     standard error
+  late-server       the X server accepts connections only after the game has
+                    started, as a busy one may for a moment: the game waits
+                    for it and shows its window, nothing on standard error
   message-box       a corrupt background shows a box named with its caption,
                     holding its text, that blocks start-up until dismissed;
                     the message is also on standard error
@@ -51,6 +54,25 @@ class Server:
 
     def stop(self):
         if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
+
+class LateServer:
+    """An Xvfb started later on a display number that was free a moment ago."""
+
+    def __init__(self):
+        probe = Server()
+        self.display = probe.display
+        probe.stop()
+        self.process = None
+
+    def start(self):
+        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
             self.process.terminate()
             self.process.wait()
 
@@ -253,6 +275,29 @@ def check_window_destroyed(binary, make_background, runs=30):
         server.stop()
 
 
+def check_late_server(binary, make_background):
+    server = LateServer()
+    work = fresh_folder(os.getcwd(), "late-server", make_background)
+    game = Game(binary, server, work)
+    try:
+        time.sleep(0.5)
+        if game.process.poll() is not None:
+            fail("the game ended (code %d) before its server came up: %r"
+                 % (game.process.returncode, game.stderr()))
+        server.start()
+        game.wait_window(CAPTION)
+        game.wait_frame(frame_drawn, "the first frame")
+        game.process.send_signal(signal.SIGTERM)
+        if game.ended(5) != 1:
+            fail("exit code %s, not 1" % game.process.returncode)
+        if game.stderr():
+            fail("standard error not clean: %r" % game.stderr())
+        print("ok")
+    finally:
+        game.kill()
+        server.stop()
+
+
 # The box's text is drawn in the server's "fixed" font, 6 pixels a
 # character on Xvfb.
 CHAR_WIDTH = 6
@@ -333,6 +378,7 @@ def main():
         "signals": check_signals,
         "display-lost": check_display_lost,
         "window-destroyed": check_window_destroyed,
+        "late-server": check_late_server,
         "message-box": check_message_box,
     }
     checks[case](binary, make_background)
