@@ -1,7 +1,6 @@
 #include "model/puzzle_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,22 +12,9 @@
 
 #include "model/layout.h"
 #include "model/puzzle.h"
+#include "platform/files.h"
 
 namespace {
-
-// Opens name without waiting on a FIFO and keeps it only if it is a regular
-// file: the descriptor, or -1. The type is taken from the opened
-// descriptor, so nothing can swap the file between the check and the use.
-int open_regular_file(const std::string& name, int flags) {
-    const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // ---- Writer ----
 
@@ -269,7 +255,7 @@ bool parse(TextStream& in, ReadResult& result) {
 bool write_puzzle_file(const std::string& name) {
     // Truncated only once it is known to be a regular file: a FIFO or a
     // device of that name is left alone.
-    const int fd = open_regular_file(name, O_WRONLY | O_CREAT);
+    const int fd = platform::open_regular_file(name.c_str(), O_WRONLY | O_CREAT);
     if (fd < 0) return false;
     if (::ftruncate(fd, 0) != 0) {
         ::close(fd);
@@ -299,7 +285,7 @@ bool write_puzzle_file(const std::string& name) {
 }
 
 bool can_open_puzzle_file(const std::string& name) {
-    const int fd = open_regular_file(name, O_RDONLY);
+    const int fd = platform::open_regular_file(name.c_str(), O_RDONLY);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -311,7 +297,7 @@ bool read_puzzle_file(const std::string& name) {
         n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
     colour_mode = colour ? 1 : 0;
 
-    const int fd = open_regular_file(name, O_RDONLY);
+    const int fd = platform::open_regular_file(name.c_str(), O_RDONLY);
     if (fd < 0) return false;
     TextStream in(fd);
     ReadResult result;

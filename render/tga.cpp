@@ -2,13 +2,13 @@
 
 #include <GL/gl.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 Image background_image;
@@ -56,15 +56,11 @@ bool read_image_info(Image& image, std::FILE* file) {
 }
 
 // The file for reading as raw bytes, or null when it cannot be opened. A
-// folder, a FIFO or a device is no picture: it counts as a file that cannot
-// be opened, and a FIFO is not waited on. The type is taken from the opened
-// descriptor, so the file cannot be swapped between the check and the read.
-std::FILE* open_regular_file(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// folder, a FIFO or a device is no picture and counts as such a file.
+std::FILE* open_picture(const char* name) {
+    const int fd = platform::open_regular_file(name, O_RDONLY);
     if (fd < 0) return nullptr;
-    struct stat status;
-    std::FILE* file = nullptr;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) file = ::fdopen(fd, "rb");
+    std::FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);
     return file;
 }
@@ -72,7 +68,7 @@ std::FILE* open_regular_file(const char* name) {
 }  // namespace
 
 bool load_tga(Image& image, const char* name) {
-    std::FILE* file = open_regular_file(name);
+    std::FILE* file = open_picture(name);
     if (!file) return false;
     uint8_t header[12];
     if (std::fread(header, 1, sizeof header, file) != sizeof header) return fail(file, "Could not read file header");
