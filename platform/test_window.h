@@ -29,6 +29,14 @@ void fail_step(WindowStep step);
 DeviceContext* open_test_window();
 void close_test_window();
 
+// True while the display is switched to the game's mode or the window
+// fills it: what every way out must give back.
+bool holds_display();
+
+// True once the platform layer has found the window destroyed by another
+// client and queued the close, read without polling for events.
+bool window_found_gone();
+
 // RGB bytes of the frame being drawn, in window pixels, rows from the top
 // of the window down.
 std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -13,19 +13,27 @@ struct SDL_Window;
 namespace platform {
 
 // Replaces SDL's handler, which talks to the server from inside the error
-// path and can deadlock there. Errors are only recorded from then on.
+// path and can deadlock there. Errors are only recorded from then on. The
+// loss of the connection ends the game with one line on standard error.
 void watch_x_errors();
+// True once the connection has been lost: nothing may use it any more.
+bool x_connection_lost();
+// The process must leave the connection alone from now on: a child that
+// shares its socket.
+void forget_x_connection();
 // The first error recorded since the last call, as one line of text.
 bool take_x_error(std::string& line);
 
 // True when the event says that the window itself was destroyed.
 bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window);
-// One round trip: false when the server has destroyed the window (its
-// event stays queued).
+// False when the connection has received the window's destruction already
+// (its event stays queued). No round trip: what the server has not sent
+// yet is not seen.
 bool window_exists(SDL_Window* window);
 
 // Modal until dismissed by OK, Return, Escape or the window manager's
-// close. False when no X display can be opened.
+// close, or destroyed by another client. Draws one line of Latin-1 in the
+// server's "fixed" font. False when no X display can be opened.
 bool show_x11_message_box(const std::string& text, const std::string& caption, bool error_icon);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/x11.h"
 
@@ -19,6 +20,7 @@ struct XError {
     XID resource = 0;
 };
 XError recorded;
+bool connection_lost = false;
 
 // Xlib calls this with the connection in the middle of a request; any call
 // that talks to the server from here can wait for itself for ever.
@@ -28,9 +30,25 @@ int record_error(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Xlib ends the process when this returns, and what it prints itself
+// depends on the error number it got; one line of the game's own instead.
+// Nothing may talk to the server any more, not even on the way out.
+int lose_connection(Display* display) {
+    connection_lost = true;
+    std::fprintf(stderr, "Lost the connection to the X server %s.\n", DisplayString(display));
+    std::exit(1);
+}
+
 }  // namespace
 
-void watch_x_errors() { XSetErrorHandler(record_error); }
+void watch_x_errors() {
+    XSetErrorHandler(record_error);
+    XSetIOErrorHandler(lose_connection);
+}
+
+bool x_connection_lost() { return connection_lost; }
+
+void forget_x_connection() { connection_lost = true; }
 
 bool take_x_error(std::string& line) {
     if (!recorded.pending) return false;
@@ -59,7 +77,6 @@ bool window_exists(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
     Display* display = info.info.x11.display;
-    XSync(display, False);
     XEvent event;
     if (!XCheckTypedWindowEvent(display, info.info.x11.window, DestroyNotify, &event)) return true;
     XPutBackEvent(display, &event);

@@ -122,7 +122,8 @@ void name_window(Box& box, const std::string& caption) {
     }
 }
 
-void run(Box& box, const std::string& text) {
+// True when dismissed, false when another client destroyed the box.
+bool run(Box& box, const std::string& text) {
     Display* d = box.display;
     Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, box.window, &delete_window, 1);
@@ -154,17 +155,21 @@ void run(Box& box, const std::string& text) {
             break;
         }
         case KeyRelease:
-            if (key_pressed != NoSymbol && XLookupKeysym(&event.xkey, 0) == key_pressed) return;
+            if (key_pressed != NoSymbol && XLookupKeysym(&event.xkey, 0) == key_pressed) return true;
             break;
         case ButtonPress:
             if (event.xbutton.button == Button1) pressed = box.on_button(event.xbutton.x, event.xbutton.y);
             break;
         case ButtonRelease:
-            if (event.xbutton.button == Button1 && pressed && box.on_button(event.xbutton.x, event.xbutton.y)) return;
+            if (event.xbutton.button == Button1 && pressed && box.on_button(event.xbutton.x, event.xbutton.y))
+                return true;
             pressed = false;
             break;
         case ClientMessage:
-            if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) return;
+            if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) return true;
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == box.window) return false;
             break;
         default:
             break;
@@ -203,9 +208,9 @@ bool show_x11_message_box(const std::string& text, const std::string& caption, b
         box.gc = XCreateGC(d, box.window, 0, nullptr);
         XSetFont(d, box.gc, box.font->fid);
         name_window(box, caption);
-        run(box, text);
+        const bool dismissed = run(box, text);
         XFreeGC(d, box.gc);
-        XDestroyWindow(d, box.window);
+        if (dismissed) XDestroyWindow(d, box.window);
         if (box.font_loaded)
             XFreeFont(d, box.font);
         else

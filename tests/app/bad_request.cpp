@@ -13,3 +13,15 @@ bool send_bad_request(SDL_Window* window) {
     XSync(info.info.x11.display, False);
     return true;
 }
+
+bool destroy_from_another_client(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (!other) return false;
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}

@@ -6,3 +6,6 @@ struct SDL_Window;
 
 // False when the window is not an X11 one.
 bool send_bad_request(SDL_Window* window);
+// Destroys the window from a connection of another client, and waits until
+// the server has done it.
+bool destroy_from_another_client(SDL_Window* window);

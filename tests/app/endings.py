@@ -7,7 +7,8 @@ them kill or disturb the server), so they may run beside the other tests.
                     standard error; with SIGHUP ignored (nohup) the game
                     carries on
   display-lost      the X server ends under the running game: the game ends
-                    within 2 s with exit code 1 and one line on standard error
+                    within 2 s with exit code 1 and its own line, naming the
+                    display, on standard error
   window-destroyed  another client destroys the window, many times over: the
                     game ends every time with exit code 1 and a clean
                     standard error
@@ -16,7 +17,10 @@ them kill or disturb the server), so they may run beside the other tests.
                     for it and shows its window, nothing on standard error
   message-box       a corrupt background shows a box named with its caption,
                     holding its text, that blocks start-up until dismissed;
-                    the message is also on standard error
+                    the message is also on standard error. Each way a box can
+                    be drawn: SDL's own (a server with fonts), the dialog
+                    program (no fonts), the game's own (neither). A signal
+                    while the box is up takes it away and ends the game
 
 Usage: endings.py CASE DUDOVADO MAKE_BACKGROUND
 """
@@ -40,10 +44,10 @@ def fail(text):
 class Server:
     """A private Xvfb at 800 x 600 on a display number it picks itself."""
 
-    def __init__(self):
+    def __init__(self, options=()):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"] + list(options),
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -59,19 +63,29 @@ class Server:
 
 
 class LateServer:
-    """An Xvfb started later on a display number that was free a moment ago."""
+    """An Xvfb started later on a display number that was free a moment ago.
+    Until then the number is held with the server's own lock file, so that no
+    other server takes it in between."""
 
     def __init__(self):
         probe = Server()
         self.display = probe.display
         probe.stop()
+        self.lock = "/tmp/.X%s-lock" % self.display[1:]
+        # Servers refuse a number whose lock names a live process.
+        fd = os.open(self.lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        os.write(fd, b"%10d\n" % os.getpid())
+        os.close(fd)
         self.process = None
 
     def start(self):
+        os.unlink(self.lock)
         self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
+        if os.path.exists(self.lock) and self.process is None:
+            os.unlink(self.lock)
         if self.process and self.process.poll() is None:
             self.process.terminate()
             self.process.wait()
@@ -80,10 +94,11 @@ class LateServer:
 class Game:
     """The real binary in a fresh folder, its standard error kept in a file."""
 
-    def __init__(self, binary, server, work, ignore_hangup=False):
+    def __init__(self, binary, server, work, ignore_hangup=False, path=None):
         self.work = work
         self.err_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ, DISPLAY=server.display)
+        game_env = dict(env, PATH=path) if path is not None else env
 
         # The test runner's own dispositions must not decide what the game
         # does with a signal.
@@ -93,7 +108,7 @@ class Game:
             if ignore_hangup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
         with open(self.err_path, "wb") as err:
-            self.process = subprocess.Popen([binary], cwd=work, env=env, stderr=err,
+            self.process = subprocess.Popen([binary], cwd=work, env=game_env, stderr=err,
                                             preexec_fn=dispositions)
         self.env = env
 
@@ -111,8 +126,15 @@ class Game:
                               capture_output=True).stdout
 
     def windows(self, name, visible=True):
-        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
-        return self.x(*args, check=False).decode().split()
+        """Windows whose name matches, from xwininfo, which also reads names
+        stored as UTF-8 (SDL's box), where xdotool sees none."""
+        tree = self.x("xwininfo", "-root", "-tree", check=False).decode(errors="replace")
+        found = [m.group(1) for m in re.finditer(r'^\s*(0x[0-9a-f]+) "(.*)": ', tree, re.M)
+                 if re.search(name, m.group(2))]
+        if visible:
+            found = [w for w in found
+                     if b"IsViewable" in self.x("xwininfo", "-id", w, check=False)]
+        return found
 
     def wait_window(self, name, timeout=15.0):
         deadline = time.time() + timeout
@@ -239,8 +261,8 @@ def check_display_lost(binary, make_background):
         print("ended after %.2f s with code %d: %r" % (time.time() - start, code, lines))
         if code != 1:
             fail("exit code %d, not 1" % code)
-        if len(lines) != 1:
-            fail("%d lines on standard error, not 1" % len(lines))
+        if lines != ["Lost the connection to the X server %s." % server.display]:
+            fail("standard error %r" % lines)
         print("ok")
     finally:
         game.kill()
@@ -315,57 +337,117 @@ def first_line_of_ink(shot):
     return [x for x in range(shot.width) if any(dark(x, y) for y in band)]
 
 
-def check_message_box(binary, make_background):
-    cases = [
-        # A file too short for its header.
-        ("ERROR", "Could not read file header", b"\x00\x00\x02\x00\x00"),
-        # A header of neither accepted type (a colour-mapped image).
-        ("Invalid Image", "TGA file be type 2 or type 10 ", bytes([0, 1, 1] + [0] * 15)),
-    ]
-    server = Server()
+# The three ways a box is drawn: SDL's own where the server has fonts for
+# it, else the dialog program SDL falls back to, else the game's own. A PATH
+# without the dialog program keeps SDL from finding it.
+BOX_WAYS = [
+    ("SDL's box", [], "empty"),
+    ("the dialog program", ["-fp", "built-ins"], None),
+    ("the game's own box", ["-fp", "built-ins"], "empty"),
+]
+
+BOX_CASES = [
+    # A file too short for its header.
+    ("ERROR", "Could not read file header", b"\x00\x00\x02\x00\x00"),
+    # A header of neither accepted type (a colour-mapped image).
+    ("Invalid Image", "TGA file be type 2 or type 10 ", bytes([0, 1, 1] + [0] * 15)),
+]
+
+
+def start_with_box(binary, server, case, path):
+    caption, _, content = case
+
+    def corrupt(p):
+        with open(p, "wb") as f:
+            f.write(content)
+    work = fresh_folder(os.getcwd(), "message-box", corrupt)
+    game = Game(binary, server, work, path=path)
+    box = game.wait_window("^%s$" % caption)
+    return game, box
+
+
+def check_box_dismissed(binary, server, way, case, path):
+    caption, text, _ = case
+    what = "%s, %s" % (way, caption)
+    game, box = start_with_box(binary, server, case, path)
     try:
-        for caption, text, content in cases:
-            def corrupt(path):
-                with open(path, "wb") as f:
-                    f.write(content)
-            work = fresh_folder(os.getcwd(), "message-box", corrupt)
-            game = Game(binary, server, work)
-            try:
-                box = game.wait_window("^%s$" % caption)
-                # Start-up waits: no game window and no first puzzle while
-                # the box is up.
-                time.sleep(0.5)
-                if game.windows(CAPTION) or os.path.exists(os.path.join(work, "generated.zmb")):
-                    fail("%s: start-up went on behind the box" % caption)
-                if game.process.poll() is not None:
-                    fail("%s: the game ended behind the box" % caption)
+        # Start-up waits: no game window and no first puzzle while the box
+        # is up.
+        time.sleep(0.5)
+        if game.windows(CAPTION) or os.path.exists(os.path.join(game.work, "generated.zmb")):
+            fail("%s: start-up went on behind the box" % what)
+        if game.process.poll() is not None:
+            fail("%s: the game ended behind the box" % what)
 
-                # The text is the first line of ink, as wide as the text.
-                line = first_line_of_ink(game.screenshot(box))
-                if not line:
-                    fail("%s: the box holds no text" % caption)
-                span = max(line) - min(line) + 1
-                expected = len(text.rstrip()) * CHAR_WIDTH
-                if not expected - CHAR_WIDTH <= span <= expected:
-                    fail("%s: a line of text %d pixels wide, not about %d" % (caption, span, expected))
+        line = first_line_of_ink(game.screenshot(box))
+        if not line:
+            fail("%s: the box holds no text" % what)
+        if way == "the game's own box":
+            # One line of text, as wide as the text.
+            span = max(line) - min(line) + 1
+            expected = len(text.rstrip()) * CHAR_WIDTH
+            if not expected - CHAR_WIDTH <= span <= expected:
+                fail("%s: a line of text %d pixels wide, not about %d" % (what, span, expected))
 
-                game.x("xdotool", "key", "--window", box, "Return")
-                game.wait_window(CAPTION)
-                if game.windows("^%s$" % caption):
-                    fail("%s: the box is still there" % caption)
-                # A refused picture leaves the background plain white.
-                game.wait_frame(lambda s: s.at(799, 599) == (255, 255, 255), "a white background")
-                game.process.send_signal(signal.SIGTERM)
-                if game.ended(5) != 1:
-                    fail("%s: exit code %s" % (caption, game.process.returncode))
-                err = game.stderr().splitlines()
-                if err != ["%s: %s" % (caption, text)]:
-                    fail("%s: standard error %r" % (caption, err))
-                print("ok:", caption)
-            finally:
-                game.kill()
+        # Real key events: the dialog program ignores sent ones.
+        game.x("xdotool", "windowfocus", "--sync", box, check=False)
+        game.x("xdotool", "key", "Return")
+        game.wait_window(CAPTION)
+        if game.windows("^%s$" % caption):
+            fail("%s: the box is still there" % what)
+        # A refused picture leaves the background plain white.
+        game.wait_frame(lambda s: s.at(799, 599) == (255, 255, 255), "a white background")
+        game.process.send_signal(signal.SIGTERM)
+        if game.ended(5) != 1:
+            fail("%s: exit code %s" % (what, game.process.returncode))
+        err = game.stderr().splitlines()
+        if err != ["%s: %s" % (caption, text)]:
+            fail("%s: standard error %r" % (what, err))
+        print("ok:", what)
     finally:
-        server.stop()
+        game.kill()
+
+
+# A signal that ends the game does not wait for the player: the box goes,
+# and the game takes the normal close.
+def check_box_signalled(binary, server, way, name, path):
+    caption, text, _ = BOX_CASES[0]
+    what = "%s while %s is up" % (name, way)
+    game, box = start_with_box(binary, server, BOX_CASES[0], path)
+    try:
+        start = time.time()
+        game.process.send_signal(getattr(signal, name))
+        while game.windows("^%s$" % caption, visible=False):
+            if time.time() - start > 1.0:
+                fail("%s: the box is still there 1 s later" % what)
+            time.sleep(0.02)
+        code = game.ended(3)
+        if code != 1:
+            fail("%s: exit code %s, not 1 (after %.2f s)" % (what, code, time.time() - start))
+        err = game.stderr().splitlines()
+        if err != ["%s: %s" % (caption, text)]:
+            fail("%s: standard error %r" % (what, err))
+        print("ok: %s, ended after %.2f s" % (what, time.time() - start))
+    finally:
+        game.kill()
+
+
+def check_message_box(binary, make_background):
+    empty = os.path.join(os.getcwd(), "empty-path")
+    os.makedirs(empty, exist_ok=True)
+    for way, options, path in BOX_WAYS:
+        if path is None and not shutil.which("zenity"):
+            fail("%s: zenity is not installed" % way)
+        path = empty if path == "empty" else None
+        server = Server(options)
+        try:
+            for case in BOX_CASES:
+                check_box_dismissed(binary, server, way, case, path)
+            names = ["SIGTERM", "SIGINT", "SIGHUP"] if way == "the game's own box" else ["SIGTERM"]
+            for name in names:
+                check_box_signalled(binary, server, way, name, path)
+        finally:
+            server.stop()
 
 
 def main():

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/system.h"
 #include "platform/test_window.h"
 #include "render/font.h"
+#include "render/scene.h"
 #include "shell/menu.h"
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
@@ -87,6 +89,7 @@ TEST_P(CreationFailure, ShowsItsMessageAndEndsBeforeAnyFrame) {
     EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Error);
     EXPECT_EQ(frames_drawn, 0u);
     EXPECT_EQ(font_base, 0u);
+    EXPECT_FALSE(platform::holds_display());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,6 +197,28 @@ TEST_F(MainLoop, XErrorTakesTheNormalClose) {
     EXPECT_EQ(frames_drawn, 0u);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     EXPECT_EQ(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+// A window destroyed by another client before the swap: the swap draws
+// nothing on it, so it neither stalls nor raises an error, and the close is
+// queued at once.
+TEST_F(MainLoop, WindowDestroyedBeforeTheSwapClosesAtOnce) {
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl_window, nullptr);
+    ASSERT_TRUE(destroy_from_another_client(sdl_window));
+
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    draw_scene();
+    platform::swap_buffers(window_dc);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(platform::window_found_gone());
+    frames_drawn = 0;
+    EXPECT_EQ(main_loop(window), 1);
+    EXPECT_EQ(frames_drawn, 0u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

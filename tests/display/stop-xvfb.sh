@@ -1,5 +1,5 @@
 #!/bin/sh
-# Stops the Xvfb server that start-xvfb.sh recorded in $1.
+# Stops the server that start-xvfb.sh or start-xorg-dummy.sh recorded in $1.
 set -u
 [ -f "$1" ] || exit 0
 read -r display pid < "$1"

@@ -1,0 +1,84 @@
+// What the files of the platform layer share with one another. Nothing
+// outside platform/ includes this.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace platform {
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+    // The size the game asked for, which it keeps seeing while the window
+    // fills a desktop of another size.
+    int32_t width = 0;
+    int32_t height = 0;
+    bool fills_desktop = false;
+};
+
+struct DeviceContext {
+    Window* window = nullptr;
+};
+
+// The framebuffer that frames are drawn into when the window's own buffer
+// cannot take them (another depth or another size); its names belong to
+// the context that made it.
+struct Offscreen {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool failed = false;  // tried once and refused: not tried again
+};
+
+struct GLContext {
+    SDL_GLContext sdl = nullptr;
+    Offscreen offscreen;
+    bool paced = false;  // the swap interval has been asked for
+    int32_t swap_interval = 0;
+};
+
+// The one window and what is current on it.
+extern WindowProc window_proc;
+extern Window* the_window;
+extern GLContext* current_context;
+
+// video.cpp: the driver in use, once video has started.
+bool x11_driver();
+
+// test_window.cpp: a step that tests make fail on purpose.
+enum class WindowStep;
+bool failing(WindowStep step);
+
+// window.cpp: the size frames are drawn at, the game's own while the
+// window fills a desktop of another size.
+void frame_size(const Window& window, int32_t& width, int32_t& height);
+
+// context.cpp: the offscreen frame follows the frame's size; false when
+// the frame needs it and cannot have it.
+bool fit_offscreen();
+
+// messages.cpp
+// Signals, X errors and the loss of the display connection, from the
+// start of video to the end of the process.
+void watch_endings();
+// Queues the close request, as another client's destruction of the
+// window does; the window is gone for every call after it.
+void window_lost(Window* window);
+bool window_is_gone();
+// A signal that ends the game arrived (a message box stops waiting).
+bool ending_signalled();
+// The file descriptor that becomes readable when such a signal arrives.
+int ending_signal_fd();
+// Empties the queue and forgets the quit message (the test window).
+void reset_messages();
+
+// window.cpp: gives back a switched mode or full screen, if still held.
+void give_back_display();
+
+}  // namespace platform
