@@ -245,10 +245,19 @@ void swap_buffers(DeviceContext* dc) {
     // send; that one shows as an expected error and a close at the next poll.
     if (x11_driver() && !window_is_gone() && !window_exists(dc->window->sdl)) window_lost(dc->window);
     if (window_is_gone()) return;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(dc->window->sdl, &width, &height);
+    // A driver may keep the window's buffer at the size it had when the
+    // context was bound until the swap after a size change, so the first
+    // frame, and the first at a new size, are drawn once more.
+    Window& window = *dc->window;
+    if (width != window.presented_width || height != window.presented_height) {
+        queue_paint(&window);
+        window.presented_width = width;
+        window.presented_height = height;
+    }
     if (Offscreen* offscreen = current_offscreen()) {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(dc->window->sdl, &width, &height);
         fb.bind_framebuffer(GL_READ_FRAMEBUFFER, offscreen->framebuffer);
         fb.bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
         present(*offscreen, width, height);

@@ -18,6 +18,9 @@ struct Window {
     int32_t width = 0;
     int32_t height = 0;
     bool fills_desktop = false;
+    // The drawable's size at the last swap.
+    int32_t presented_width = 0;
+    int32_t presented_height = 0;
 };
 
 struct DeviceContext {
@@ -71,6 +74,8 @@ void watch_endings();
 // window does; the window is gone for every call after it.
 void window_lost(Window* window);
 bool window_is_gone();
+// Asks for the frame to be drawn again.
+void queue_paint(Window* window);
 // A signal that ends the game arrived (a message box stops waiting).
 bool ending_signalled();
 // The file descriptor that becomes readable when such a signal arrives.

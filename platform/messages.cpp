@@ -139,7 +139,23 @@ bool decode(const SDL_Event& event, Message& message) {
             message.kind = MessageKind::Close;
             return true;
         }
-        return false;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            message.kind = MessageKind::Paint;
+            return true;
+        default:
+            return false;
+        }
+    case SDL_DISPLAYEVENT:
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        message.kind = MessageKind::Paint;
+        return true;
     case SDL_QUIT:
         // The system asks the program to end (the last window closed).
         message.kind = MessageKind::Close;
@@ -156,20 +172,17 @@ bool decode(const SDL_Event& event, Message& message) {
     }
 }
 
+void take(const SDL_Event& event) {
+    Message message;
+    if (decode(event, message)) queue.push_back(message);
+}
+
 // SDL ends each round of polling with a marker of its own, so a round is
 // always drained to its end; stopping early would leave the marker in front
 // of the next event and report an empty queue while one is waiting.
-bool fill_queue(bool wait) {
+bool fill_queue() {
     if (!queue.empty()) return true;
     SDL_Event event;
-    auto take = [](const SDL_Event& e) {
-        Message message;
-        if (decode(e, message)) queue.push_back(message);
-    };
-    while (wait && queue.empty()) {
-        if (!SDL_WaitEvent(&event)) return false;
-        take(event);
-    }
     while (SDL_PollEvent(&event)) take(event);
     if (signal_pending) {
         signal_pending = 0;
@@ -198,6 +211,13 @@ void watch_endings() {
     if (x11_driver()) watch_x_errors();
 }
 
+void queue_paint(Window* window) {
+    Message paint;
+    paint.window = window;
+    paint.kind = MessageKind::Paint;
+    queue.push_back(paint);
+}
+
 void window_lost(Window* window) {
     if (window_gone) return;
     window_gone = true;
@@ -216,7 +236,20 @@ void reset_messages() {
     window_gone = false;
 }
 
-bool peek_message() { return quit_posted || fill_queue(false); }
+bool peek_message() { return quit_posted || fill_queue(); }
+
+// SDL's wait restarts its poll when a signal interrupts it, and nothing in
+// a signal handler may touch SDL's queue, so the wait is bounded: an ending
+// signal or an X error is seen within a tenth of a second, at the cost of
+// ten empty wake-ups a second. Events, the connection's loss and another
+// client's destruction of the window wake it at once.
+void wait_message() {
+    constexpr int bound_ms = 100;
+    while (!peek_message()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, bound_ms)) take(event);
+    }
+}
 
 bool get_message(Message& message) {
     // The quit message comes before any input still waiting, so nothing
@@ -231,12 +264,8 @@ bool get_message(Message& message) {
         give_back_display();
         return false;
     }
-    if (!fill_queue(true)) {
-        message = Message{};
-        message.kind = MessageKind::Quit;
-        give_back_display();
-        return false;
-    }
+    wait_message();
+    if (quit_posted) return get_message(message);
     message = queue.front();
     queue.pop_front();
     return true;

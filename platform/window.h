@@ -13,7 +13,22 @@ struct Window;
 struct DeviceContext;  // the window's drawing surface: frames are drawn and swapped on it
 struct GLContext;
 
-enum class MessageKind { Create, Size, KeyDown, KeyUp, MouseMove, LeftDown, LeftUp, RightDown, RightUp, Close, Quit };
+// Paint: the window's contents were lost (exposed, shown again, a new
+// window manager or compositor) and the frame must be drawn again.
+enum class MessageKind {
+    Create,
+    Size,
+    Paint,
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    LeftDown,
+    LeftUp,
+    RightDown,
+    RightUp,
+    Close,
+    Quit
+};
 
 struct Message {
     Window* window = nullptr;
@@ -46,9 +61,11 @@ void release_device_context(Window* window, DeviceContext* dc);
 // The size the game draws at and gets pointer positions in.
 void client_size(Window* window, int32_t& width, int32_t& height);
 
-// Messages: peek never waits; get returns false for the quit message.
+// Messages: peek never waits; get returns false for the quit message; wait
+// returns once a message is waiting, the ending signals included.
 bool peek_message();
 bool get_message(Message& message);
+void wait_message();
 int32_t dispatch_message(const Message& message);              // to message.window's procedure
 int32_t send_message(Window* window, const Message& message);  // handled before it returns
 void send_close(Window* window);                               // the close request, sent

@@ -10,7 +10,7 @@
 #include "shell/window_proc.h"
 #include "solver/search.h"
 
-uint32_t frames_drawn = 0;
+std::atomic<uint32_t> frames_drawn = 0;
 
 namespace {
 
@@ -40,16 +40,25 @@ platform::Window* start_game() {
     return window;
 }
 
+// Every frame is drawn from the shared state, which only messages change,
+// and no part of the picture moves by itself: once the frame on screen is
+// current, the loop waits for the next message instead of drawing the same
+// frame again.
 int32_t main_loop(platform::Window* window) {
     platform::Message message;
+    bool current = false;
     for (;;) {
+        if (current) platform::wait_message();
         while (platform::peek_message()) {
             if (!platform::get_message(message)) return 1;
             platform::dispatch_message(message);
+            current = false;
         }
+        if (current) continue;
         draw_scene();
         platform::swap_buffers(window_dc);
         ++frames_drawn;
+        current = true;
         if (key_down[27]) platform::send_close(window);
     }
 }

@@ -20,7 +20,8 @@ int32_t run_game();
 // Everything before the main loop. No window (after its message box) when
 // the class or the window cannot be created.
 platform::Window* start_game();
-// Never waits: every pending message is handled, then one frame is drawn.
+// Every pending message is handled, then one frame is drawn; once the
+// frame on screen shows the current state, waits for the next message.
 // Returns 1 once the quit message arrives.
 int32_t main_loop(platform::Window* window);
 // No window and no display: the model, a generated puzzle, then one solve

@@ -1,7 +1,9 @@
 // What tests and the frame benchmark read of the main loop.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
-// Frames presented since start.
-extern uint32_t frames_drawn;
+// Frames presented since start; tests read it from a thread of their own
+// while the loop waits.
+extern std::atomic<uint32_t> frames_drawn;

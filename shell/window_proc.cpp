@@ -88,6 +88,7 @@ int32_t window_proc(platform::Window* window, const platform::Message& message) 
     case MessageKind::Close:
         shut_down(window);
         return 0;
+    case MessageKind::Paint:  // the main loop draws the next frame
     case MessageKind::Quit:
         return 0;
     }

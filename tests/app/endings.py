@@ -68,14 +68,20 @@ class LateServer:
     other server takes it in between."""
 
     def __init__(self):
-        probe = Server()
-        self.display = probe.display
-        probe.stop()
-        self.lock = "/tmp/.X%s-lock" % self.display[1:]
-        # Servers refuse a number whose lock names a live process.
-        fd = os.open(self.lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
-        os.write(fd, b"%10d\n" % os.getpid())
-        os.close(fd)
+        # Servers refuse a number whose lock names a live process. Another
+        # server may take the number before the lock is made: then again.
+        while True:
+            probe = Server()
+            self.display = probe.display
+            probe.stop()
+            self.lock = "/tmp/.X%s-lock" % self.display[1:]
+            try:
+                fd = os.open(self.lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
+            break
         self.process = None
 
     def start(self):

@@ -4,11 +4,16 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/puzzle.h"
@@ -219,6 +224,62 @@ TEST_F(MainLoop, WindowDestroyedBeforeTheSwapClosesAtOnce) {
     EXPECT_EQ(main_loop(window), 1);
     EXPECT_EQ(frames_drawn, 0u);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// CPU seconds of the whole process, every thread counted.
+double process_cpu_seconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which may hold spaces; user and
+    // system time are the 12th and 13th of them.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Once the frame on screen is current the loop draws nothing and spends
+// next to no time until a message comes; a signal still ends it at once.
+TEST_F(MainLoop, WaitsOnceTheFrameOnScreenIsCurrent) {
+    std::signal(SIGTERM, SIG_DFL);
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    frames_drawn = 0;
+    uint32_t frames_settled = 0;
+    uint32_t frames_later = 0;
+    uint32_t frames_exposed = 0;
+    double cpu_per_second = 0;
+    std::chrono::steady_clock::time_point signalled;
+    std::thread watcher([&] {
+        using namespace std::chrono_literals;
+        std::this_thread::sleep_for(1s);
+        frames_settled = frames_drawn;
+        const double cpu = process_cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(5s);
+        frames_later = frames_drawn;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        cpu_per_second = (process_cpu_seconds() - cpu) / wall.count();
+        // The window's contents lost: the frame is drawn again.
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&exposed);
+        std::this_thread::sleep_for(500ms);
+        frames_exposed = frames_drawn;
+        signalled = std::chrono::steady_clock::now();
+        kill(getpid(), SIGTERM);
+    });
+    EXPECT_EQ(main_loop(window), 1);
+    const auto ended = std::chrono::steady_clock::now();
+    watcher.join();
+    EXPECT_GE(frames_settled, 1u);
+    EXPECT_EQ(frames_later, frames_settled);
+    EXPECT_GT(frames_exposed, frames_later);
+    EXPECT_LT(cpu_per_second, 0.05);
+    EXPECT_LT(ended - signalled, std::chrono::milliseconds(500));
 }
 
 }  // namespace

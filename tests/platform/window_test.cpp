@@ -147,6 +147,8 @@ TEST_F(WindowTest, EventsBecomeMessagesOfPlainIntegers) {
         {"right up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 13, 23), MessageKind::RightUp, 0, 13, 23},
         {"size", window(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 0), MessageKind::Size, 0, 640, 0},
         {"close", window(SDL_WINDOWEVENT_CLOSE, 0, 0), MessageKind::Close, 0, 0, 0},
+        {"exposed", window(SDL_WINDOWEVENT_EXPOSED, 0, 0), MessageKind::Paint, 0, 0, 0},
+        {"restored", window(SDL_WINDOWEVENT_RESTORED, 0, 0), MessageKind::Paint, 0, 0, 0},
         {"system quit", quit, MessageKind::Close, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -165,15 +167,15 @@ TEST_F(WindowTest, EventsBecomeMessagesOfPlainIntegers) {
     }
 
     // Keys without a code below 256 keep a code of 256 or more; the middle
-    // button and window events other than size and close bring nothing.
+    // button and the focus, which the picture does not show, bring nothing.
     SDL_Event f1 = key(SDL_KEYDOWN, SDLK_F1);
     SDL_PushEvent(&f1);
     ASSERT_TRUE(platform::get_message(message));
     EXPECT_GE(message.key, 256u);
     SDL_Event middle = button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 1);
-    SDL_Event exposed = window(SDL_WINDOWEVENT_EXPOSED, 0, 0);
+    SDL_Event focus = window(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0);
     SDL_PushEvent(&middle);
-    SDL_PushEvent(&exposed);
+    SDL_PushEvent(&focus);
     EXPECT_FALSE(platform::peek_message());
 }
 
