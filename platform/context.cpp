@@ -69,6 +69,15 @@ Offscreen* current_offscreen() {
     return &current_context->offscreen;
 }
 
+// Whether the driver takes a frame of this size at all.
+bool frame_fits(int32_t width, int32_t height) {
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return width <= renderbuffer && height <= renderbuffer && width <= viewport[0] && height <= viewport[1];
+}
+
 void size_offscreen(Offscreen& offscreen, int32_t width, int32_t height) {
     fb.bind_renderbuffer(GL_RENDERBUFFER, offscreen.colour);
     fb.renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -116,10 +125,9 @@ void pace_swaps(GLContext& context) {
 }
 
 // Copies the frame into the window's buffer: as it is where the sizes
-// match, else stretched over the largest centred rectangle of its aspect
-// between black bars. Drawing the scene at the screen's resolution instead
-// would change the rasterisation of every edge and glyph, so the frame is
-// stretched, with linear filtering. The scissor must not clip the copy.
+// match, else into the picture's rectangle between black bars, pixel for
+// pixel where the frame was drawn at the rectangle's size, stretched with
+// linear filtering where it could not be. The scissor must not clip it.
 void present(const Offscreen& offscreen, int32_t width, int32_t height) {
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -132,27 +140,46 @@ void present(const Offscreen& offscreen, int32_t width, int32_t height) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        const bool same = rect.width == offscreen.width && rect.height == offscreen.height;
         // GL counts rows from the bottom.
         const int32_t bottom = height - rect.y - rect.height;
         fb.blit_framebuffer(0, 0, offscreen.width, offscreen.height, rect.x, bottom, rect.x + rect.width,
-                            bottom + rect.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                            bottom + rect.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     }
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace
 
-// The offscreen frame follows the frame's size, as the window's own
-// buffers would, and comes into use when the window's buffer has another
-// size than the frame (a desktop of another size, or more pixels than
-// points on a scaled desktop).
+void frame_pixels(const Window& window, int32_t& width, int32_t& height) {
+    frame_size(window, width, height);
+    int drawable_width = 0;
+    int drawable_height = 0;
+    SDL_GL_GetDrawableSize(window.sdl, &drawable_width, &drawable_height);
+    if (drawable_width <= 0 || drawable_height <= 0 || (drawable_width == width && drawable_height == height)) return;
+    if (current_context && current_context->offscreen.stretched) return;
+    const ScreenRect rect = presentation_rect(drawable_width, drawable_height, width, height);
+    width = rect.width;
+    height = rect.height;
+}
+
+// The offscreen frame follows the frame's size in pixels, as the window's
+// own buffers would, and comes into use when the window's buffer has
+// another size than the frame (a desktop of another size, or more pixels
+// than points on a scaled desktop).
 bool fit_offscreen() {
     if (!current_context || !the_window) return true;
+    Offscreen& offscreen = current_context->offscreen;
     int32_t width = 0;
     int32_t height = 0;
-    frame_size(*the_window, width, height);
+    frame_pixels(*the_window, width, height);
     if (width <= 0 || height <= 0) return true;
-    Offscreen& offscreen = current_context->offscreen;
+    // A driver that takes no frame of the picture's size draws at the
+    // game's size, stretched.
+    if (!offscreen.stretched && !frame_fits(width, height)) {
+        offscreen.stretched = true;
+        frame_pixels(*the_window, width, height);
+    }
     if (offscreen.framebuffer == 0) {
         int drawable_width = 0;
         int drawable_height = 0;
@@ -252,10 +279,14 @@ void swap_buffers(DeviceContext* dc) {
     // context was bound until the swap after a size change, so the first
     // frame, and the first at a new size, are drawn once more.
     Window& window = *dc->window;
+    // A drawable of a new size also takes a frame of a new size: the
+    // procedure hears of it as a size message, at the game's own size.
     if (width != window.presented_width || height != window.presented_height) {
-        queue_paint(&window);
+        const bool resized = window.presented_width != 0;
         window.presented_width = width;
         window.presented_height = height;
+        if (resized) fit_offscreen();
+        queue_size(&window);
     }
     if (Offscreen* offscreen = current_offscreen()) {
         fb.bind_framebuffer(GL_READ_FRAMEBUFFER, offscreen->framebuffer);
@@ -268,31 +299,58 @@ void swap_buffers(DeviceContext* dc) {
     SDL_GL_SwapWindow(dc->window->sdl);
 }
 
-std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height) {
-    std::vector<uint8_t> pixels;
-    if (!current_context || width <= 0 || height <= 0) return pixels;
-    int32_t frame_height = 0;
-    if (Offscreen* offscreen = current_offscreen()) {
-        frame_height = offscreen->height;
-    } else {
-        int w = 0;
-        int h = 0;
-        SDL_GL_GetDrawableSize(the_window->sdl, &w, &h);
-        frame_height = h;
-        glReadBuffer(GL_BACK);
-    }
-    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+namespace {
+
+// Rows from the bottom, as GL counts them, turned top down.
+std::vector<uint8_t> read_frame(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frame_height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     std::vector<uint8_t> rows(pixels.size());
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, frame_height - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    // GL counts rows from the bottom.
     const size_t stride = static_cast<size_t>(width) * 3;
     for (int32_t row = 0; row < height; ++row)
         std::copy_n(rows.begin() + static_cast<ptrdiff_t>(row * stride), stride,
                     pixels.begin() + static_cast<ptrdiff_t>((height - 1 - row) * stride));
+    return pixels;
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!current_context || !the_window || width <= 0 || height <= 0) return {};
+    Offscreen* offscreen = current_offscreen();
+    if (!offscreen) {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(the_window->sdl, &w, &h);
+        glReadBuffer(GL_BACK);
+        return read_frame(x, y, width, height, h);
+    }
+    int32_t game_width = 0;
+    int32_t game_height = 0;
+    frame_size(*the_window, game_width, game_height);
+    if (offscreen->width == game_width && offscreen->height == game_height)
+        return read_frame(x, y, width, height, offscreen->height);
+    // A frame drawn at more pixels than the window has: each window pixel
+    // reads the frame pixel under its centre.
+    const std::vector<uint8_t> frame = read_frame(0, 0, offscreen->width, offscreen->height, offscreen->height);
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    auto sample = [](int32_t p, int32_t from, int32_t to) {
+        return static_cast<int32_t>((2 * int64_t{p} + 1) * to / (2 * int64_t{from}));
+    };
+    for (int32_t row = y; row < y + height; ++row) {
+        const int32_t fy = std::clamp(sample(row, game_height, offscreen->height), 0, offscreen->height - 1);
+        for (int32_t column = x; column < x + width; ++column) {
+            const int32_t fx = std::clamp(sample(column, game_width, offscreen->width), 0, offscreen->width - 1);
+            const size_t at = (static_cast<size_t>(fy) * static_cast<size_t>(offscreen->width) + fx) * 3;
+            pixels.insert(pixels.end(), frame.begin() + static_cast<ptrdiff_t>(at),
+                          frame.begin() + static_cast<ptrdiff_t>(at + 3));
+        }
+    }
     return pixels;
 }
 

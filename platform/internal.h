@@ -36,7 +36,8 @@ struct Offscreen {
     GLuint depth = 0;
     int32_t width = 0;
     int32_t height = 0;
-    bool failed = false;  // tried once and refused: not tried again
+    bool failed = false;     // tried once and refused: not tried again
+    bool stretched = false;  // no frame of the picture's size: the game's size, stretched
 };
 
 struct GLContext {
@@ -62,8 +63,12 @@ bool failing(WindowStep step);
 // window fills a desktop of another size.
 void frame_size(const Window& window, int32_t& width, int32_t& height);
 
-// context.cpp: the offscreen frame follows the frame's size; false when
-// the frame needs it and cannot have it.
+// context.cpp: the size frames are drawn at in pixels: the game's own
+// where the drawable has that size, else the picture's rectangle on it,
+// so that every edge is drawn at the screen's resolution.
+void frame_pixels(const Window& window, int32_t& width, int32_t& height);
+// The offscreen frame follows the frame's size; false when the frame needs
+// it and cannot have it.
 bool fit_offscreen();
 
 // messages.cpp
@@ -74,8 +79,9 @@ void watch_endings();
 // window does; the window is gone for every call after it.
 void window_lost(Window* window);
 bool window_is_gone();
-// Asks for the frame to be drawn again.
-void queue_paint(Window* window);
+// Tells the procedure the game's size again (the frame has a new size in
+// pixels), which also draws the frame again.
+void queue_size(Window* window);
 // A signal that ends the game arrived (a message box stops waiting).
 bool ending_signalled();
 // The file descriptor that becomes readable when such a signal arrives.

@@ -71,18 +71,15 @@ void pointer(Sint32 x, Sint32 y, Message& message) {
     if (the_window) {
         int window_width = 0;
         int window_height = 0;
-        int screen_width = 0;
-        int screen_height = 0;
+        int drawable_width = 0;
+        int drawable_height = 0;
         SDL_GetWindowSize(the_window->sdl, &window_width, &window_height);
-        SDL_GL_GetDrawableSize(the_window->sdl, &screen_width, &screen_height);
+        SDL_GL_GetDrawableSize(the_window->sdl, &drawable_width, &drawable_height);
         int32_t width = 0;
         int32_t height = 0;
         frame_size(*the_window, width, height);
-        int32_t pixel_x = 0;
-        int32_t pixel_y = 0;
-        point_to_pixel(window_width, window_height, screen_width, screen_height, x, y, pixel_x, pixel_y);
-        const ScreenRect rect = presentation_rect(screen_width, screen_height, width, height);
-        screen_to_frame(rect, screen_height, width, height, pixel_x, pixel_y, frame_x, frame_y);
+        point_to_frame(window_width, window_height, drawable_width, drawable_height, width, height, x, y, frame_x,
+                       frame_y);
     }
     message.x = position(frame_x);
     message.y = position(frame_y);
@@ -211,11 +208,12 @@ void watch_endings() {
     if (x11_driver()) watch_x_errors();
 }
 
-void queue_paint(Window* window) {
-    Message paint;
-    paint.window = window;
-    paint.kind = MessageKind::Paint;
-    queue.push_back(paint);
+void queue_size(Window* window) {
+    Message size;
+    size.window = window;
+    size.kind = MessageKind::Size;
+    client_size(window, size.x, size.y);
+    queue.push_back(size);
 }
 
 void window_lost(Window* window) {

@@ -62,4 +62,14 @@ void point_to_pixel(int32_t window_width, int32_t window_height, int32_t screen_
     pixel_y = source_pixel(y, 0, window_height, screen_height);
 }
 
+void point_to_frame(int32_t window_width, int32_t window_height, int32_t drawable_width, int32_t drawable_height,
+                    int32_t frame_width, int32_t frame_height, int32_t x, int32_t y, int32_t& frame_x,
+                    int32_t& frame_y) {
+    int32_t pixel_x = 0;
+    int32_t pixel_y = 0;
+    point_to_pixel(window_width, window_height, drawable_width, drawable_height, x, y, pixel_x, pixel_y);
+    const ScreenRect rect = presentation_rect(drawable_width, drawable_height, frame_width, frame_height);
+    screen_to_frame(rect, drawable_height, frame_width, frame_height, pixel_x, pixel_y, frame_x, frame_y);
+}
+
 }  // namespace platform

@@ -33,4 +33,13 @@ void screen_to_frame(const ScreenRect& rect, int32_t screen_height, int32_t fram
 void point_to_pixel(int32_t window_width, int32_t window_height, int32_t screen_width, int32_t screen_height, int32_t x,
                     int32_t y, int32_t& pixel_x, int32_t& pixel_y);
 
+// The whole chain for a pointer: from point (x, y) of a window that
+// measures window_width x window_height points, through the pixel of its
+// drawable (drawable_width x drawable_height, more pixels than points on a
+// scaled desktop), to the pixel of the frame_width x frame_height frame
+// whose picture is presentation_rect of the drawable.
+void point_to_frame(int32_t window_width, int32_t window_height, int32_t drawable_width, int32_t drawable_height,
+                    int32_t frame_width, int32_t frame_height, int32_t x, int32_t y, int32_t& frame_x,
+                    int32_t& frame_y);
+
 }  // namespace platform

@@ -101,6 +101,12 @@ void client_size(Window* window, int32_t& width, int32_t& height) {
     if (window) frame_size(*window, width, height);
 }
 
+void frame_size_in_pixels(Window* window, int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+    if (window) frame_pixels(*window, width, height);
+}
+
 bool change_display_mode(int32_t width, int32_t height) {
     if (!the_window) return false;
     Window& window = *the_window;

@@ -58,8 +58,11 @@ bool choose_pixel_format(DeviceContext* dc);
 bool set_pixel_format(DeviceContext* dc);
 bool delete_context(GLContext* context);
 void release_device_context(Window* window, DeviceContext* dc);
-// The size the game draws at and gets pointer positions in.
+// The size the game lays out at and gets pointer positions in.
 void client_size(Window* window, int32_t& width, int32_t& height);
+// The size in pixels that frames are drawn at for that client size: more
+// pixels where the picture fills a larger screen, so that it stays sharp.
+void frame_size_in_pixels(Window* window, int32_t& width, int32_t& height);
 
 // Messages: peek never waits; get returns false for the quit message; wait
 // returns once a message is waiting, the ending signals included.

@@ -12,6 +12,9 @@
 
 namespace {
 
+int32_t frame_pixel_width = 0;
+int32_t frame_pixel_height = 0;
+
 void set_projection(int32_t width, int32_t height) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -35,9 +38,20 @@ void init_scene(int32_t width, int32_t height) {
     build_font();
 }
 
+void set_frame_pixels(int32_t width, int32_t height) {
+    frame_pixel_width = width;
+    frame_pixel_height = height;
+}
+
 void resize_scene(int32_t width, int32_t height) {
     if (height == 0) height = 1;
-    glViewport(0, 0, width, height);
+    if (frame_pixel_width > 0 && frame_pixel_height > 0) {
+        glViewport(0, 0, frame_pixel_width, frame_pixel_height);
+        // One pixel wide at the client size, as wide again at the frame's.
+        glLineWidth(static_cast<float>(frame_pixel_height) / static_cast<float>(height));
+    } else {
+        glViewport(0, 0, width, height);
+    }
     set_projection(width, height);
     glMatrixMode(GL_MODELVIEW);
 }

@@ -8,6 +8,12 @@
 // the background texture and builds the font.
 void init_scene(int32_t width, int32_t height);
 void resize_scene(int32_t width, int32_t height);
+// The size in pixels of the frame drawn for the client size that
+// resize_scene is given, when the platform draws it at more pixels (a
+// larger screen): the viewport takes the pixels and the lines keep their
+// weight; the projection, and so the picture, stays the same. Applies from
+// the next resize_scene.
+void set_frame_pixels(int32_t width, int32_t height);
 
 // Clears, places the camera and draws the background, then the menu page or
 // the puzzle view by game_mode. The caller swaps the buffers.

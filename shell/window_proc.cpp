@@ -60,9 +60,14 @@ int32_t window_proc(platform::Window* window, const platform::Message& message) 
     case MessageKind::Create:
         create(window);
         return 0;
-    case MessageKind::Size:
+    case MessageKind::Size: {
+        int32_t pixel_width = 0;
+        int32_t pixel_height = 0;
+        platform::frame_size_in_pixels(window, pixel_width, pixel_height);
+        set_frame_pixels(pixel_width, pixel_height);
         resize_scene(x, y);
         return 0;
+    }
     case MessageKind::KeyDown:
     case MessageKind::KeyUp:
         if (message.key < 256) key_down[message.key] = message.kind == MessageKind::KeyDown ? 1 : 0;

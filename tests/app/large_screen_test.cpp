@@ -99,7 +99,7 @@ std::vector<int32_t> states() {
 }
 
 // The failed switch to 800 x 600: no message, the window covers the screen,
-// the game goes on at 800 x 600, and Escape ends it with 1, the desktop
+// the game goes on at 800 x 600 drawn at the screen's resolution, and Escape ends it with 1, the desktop
 // given back before the context is released.
 TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     // The window's own size messages have arrived by then.
@@ -116,10 +116,17 @@ TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     platform::client_size(window, client_w, client_h);
     EXPECT_EQ(client_w, 800);
     EXPECT_EQ(client_h, 600);
+    // Drawn at the picture's own size on the screen, so that it stays sharp.
+    const platform::ScreenRect picture = platform::presentation_rect(screen.x, screen.y, 800, 600);
+    int32_t pixel_w = 0;
+    int32_t pixel_h = 0;
+    platform::frame_size_in_pixels(window, pixel_w, pixel_h);
+    EXPECT_EQ(pixel_w, picture.width);
+    EXPECT_EQ(pixel_h, picture.height);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 800);
-    EXPECT_EQ(viewport[3], 600);
+    EXPECT_EQ(viewport[2], picture.width);
+    EXPECT_EQ(viewport[3], picture.height);
     EXPECT_EQ(platform::depth_bits(), 16);
     EXPECT_EQ(platform::read_pixels(0, 0, 800, 600).size(), 800u * 600u * 3u);
 

@@ -136,4 +136,38 @@ TEST(PointToPixel, TakesThePixelUnderThePointsCentre) {
     }
 }
 
+// The whole chain from window points to frame pixels on a scaled desktop:
+// the point over the middle of a frame pixel's picture reaches that pixel,
+// and a point on a bar lies outside the frame.
+TEST(PointToFrame, FollowsTheScaleOfTheDesktop) {
+    constexpr int32_t points_wide = 1280;
+    constexpr int32_t points_high = 720;
+    const struct {
+        int32_t x, y;
+    } targets[] = {{0, 0}, {799, 599}, {83, 40}, {84, 41}, {400, 300}, {318, 469}};
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const auto drawable_width = static_cast<int32_t>(points_wide * scale);
+        const auto drawable_height = static_cast<int32_t>(points_high * scale);
+        const ScreenRect rect = platform::presentation_rect(drawable_width, drawable_height, frame_width, frame_height);
+        for (const auto& t : targets) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", frame pixel " << t.x << ", " << t.y);
+            const double pixel_x = rect.x + (t.x + 0.5) * rect.width / frame_width;
+            const double pixel_y = rect.y + (t.y + 0.5) * rect.height / frame_height;
+            const auto point_x = static_cast<int32_t>(std::floor(pixel_x / scale));
+            const auto point_y = static_cast<int32_t>(std::floor(pixel_y / scale));
+            int32_t fx = 0;
+            int32_t fy = 0;
+            platform::point_to_frame(points_wide, points_high, drawable_width, drawable_height, frame_width,
+                                     frame_height, point_x, point_y, fx, fy);
+            EXPECT_EQ(fx, t.x);
+            EXPECT_EQ(fy, t.y);
+        }
+        int32_t fx = 0;
+        int32_t fy = 0;
+        platform::point_to_frame(points_wide, points_high, drawable_width, drawable_height, frame_width, frame_height,
+                                 5, 360, fx, fy);
+        EXPECT_LT(fx, 0) << "scale " << scale;
+    }
+}
+
 }  // namespace
