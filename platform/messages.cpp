@@ -125,6 +125,7 @@ bool decode(const SDL_Event& event, Message& message) {
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            believe_size(event.window.data1, event.window.data2);
             fit_offscreen();
             message.kind = MessageKind::Size;
             message.x = event.window.data1;
@@ -136,6 +137,8 @@ bool decode(const SDL_Event& event, Message& message) {
             message.kind = MessageKind::Close;
             return true;
         }
+        if (the_window && event.window.event == SDL_WINDOWEVENT_SHOWN) the_window->mapped = true;
+        if (the_window && event.window.event == SDL_WINDOWEVENT_HIDDEN) the_window->mapped = false;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -158,9 +161,19 @@ bool decode(const SDL_Event& event, Message& message) {
         message.kind = MessageKind::Close;
         return true;
     case SDL_SYSWMEVENT:
+        if (window_gone || !the_window) return false;
+        // A window manager that starts late frames the window as an
+        // ordinary one; one that ends leaves it where its frame was.
+        // The reparenting of a window manager that was there first comes
+        // before the window shows.
+        if (the_window->mapped && window_reparented(event.syswm.msg, the_window->sdl)) {
+            reclaim_screen();
+            message.kind = MessageKind::Paint;
+            return true;
+        }
         // Drawing on a destroyed window only raises errors: close first.
         // Once found gone (at a swap), the destruction is news to nobody.
-        if (window_gone || !the_window || !window_destroyed(event.syswm.msg, the_window->sdl)) return false;
+        if (!window_destroyed(event.syswm.msg, the_window->sdl)) return false;
         window_gone = true;
         message.kind = MessageKind::Close;
         return true;

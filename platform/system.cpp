@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,10 @@ void show_message_box(const std::string& text, const std::string& caption, BoxIc
         for (int number : {SIGTERM, SIGINT, SIGHUP}) std::signal(number, SIG_DFL);
         // The game's connection is shared with the parent: never touch it.
         forget_x_connection();
+        // The message is on standard error already; what the box's own
+        // tools say on their way (a dialog program without a display) is not.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
         show_box(text, caption, icon);
         _exit(0);
     }

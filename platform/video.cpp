@@ -26,27 +26,37 @@ bool driver_is(const char* name) {
     return driver && std::strcmp(driver, name) == 0;
 }
 
+// The drivers that show a window, in the order that fits the session: an
+// X server where one is named (in a Wayland session that is the
+// compositor's, which SDL 2.26 also prefers and the game handles like any
+// other), the compositor itself where none is. SDL never settles on a
+// driver outside the list (its offscreen one shows nothing), so a session
+// with neither fails the step that needs a window.
+const char* session_drivers(bool x, bool wayland) {
+    if (x && wayland) return "x11,wayland";
+    if (wayland) return "wayland";
+    if (x) return "x11";
+    // A compositor may still listen under its default name, but only where
+    // the session has a runtime folder for it.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime ? "x11,wayland" : "x11";
+}
+
 // A busy X server may refuse a connection for a moment (its queue of
-// connections not yet accepted is full), and SDL then quietly takes a driver
-// that shows no window at all. Where a desktop is named and no driver was
-// asked for, the window system's own drivers are tried again for a while.
+// connections not yet accepted is full): where a desktop is named and no
+// driver was asked for, video start is tried again for a while.
 bool start_video() {
     const char* x_display = std::getenv("DISPLAY");
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
     const bool x = x_display && *x_display;
     const bool wayland = wayland_display && *wayland_display;
-    if ((!x && !wayland) || std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // Without a compositor to talk to, only X can show the window.
-    if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, session_drivers(x, wayland));
     constexpr int attempts = 40;
     constexpr Uint32 pause_ms = 50;
     for (int attempt = 1;; ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            if (driver_is("x11") || driver_is("wayland") || attempt == attempts) return true;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        } else if (attempt == attempts) {
-            return false;
-        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (attempt == attempts || (!x && !wayland)) return false;
         SDL_Delay(pause_ms);
     }
 }

@@ -107,18 +107,13 @@ void frame_size_in_pixels(Window* window, int32_t& width, int32_t& height) {
     if (window) frame_pixels(*window, width, height);
 }
 
-bool change_display_mode(int32_t width, int32_t height) {
-    if (!the_window) return false;
-    Window& window = *the_window;
-    if (switch_mode(window, width, height)) {
-        hold_display();
-        return true;
-    }
-    // The game keeps its size; the presentation stretches it over the screen.
-    window.width = width;
-    window.height = height;
-    // Without a window manager nobody acts on the full-screen request, so
-    // the window is also given the display's bounds itself.
+namespace {
+
+// Covers the display at its own resolution; the game keeps its size and the
+// presentation draws it over the screen. Without a window manager nobody
+// acts on the full-screen request, so the window is also given the
+// display's bounds itself.
+bool fill_desktop(Window& window) {
     const int display = SDL_GetWindowDisplayIndex(window.sdl);
     SDL_Rect bounds{};
     bool covered = false;
@@ -129,10 +124,61 @@ bool change_display_mode(int32_t width, int32_t height) {
     }
     if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
     window.fills_desktop = covered;
+    return covered;
+}
+
+// A mode switch is asked for only where it changes the display: an X
+// server of its own. The X server of a Wayland compositor offers emulated
+// modes whose outcome is the compositor's (one scales the window to the
+// whole screen at the screen's aspect, others report success and change
+// nothing), and on Wayland itself a mode is a scaled window too; the
+// game's own presentation is sharp and 4:3 everywhere.
+bool may_switch_modes(const Window& window) { return x11_driver() && !server_is_xwayland(window.sdl); }
+
+}  // namespace
+
+bool change_display_mode(int32_t width, int32_t height) {
+    if (!the_window) return false;
+    Window& window = *the_window;
+    window.width = width;
+    window.height = height;
+    if (may_switch_modes(window) && switch_mode(window, width, height)) {
+        window.switched = true;
+        hold_display();
+        return true;
+    }
+    const bool covered = fill_desktop(window);
     if (covered) hold_display();
     // Without a frame to stretch, the game stays in its window at the top left.
     if (covered && !fit_offscreen()) restore_display_mode();
     return false;
+}
+
+bool believe_size(int32_t width, int32_t height) {
+    if (!the_window || !the_window->switched) return true;
+    Window& window = *the_window;
+    if (width == window.width && height == window.height) return true;
+    // The switch reported success and the window has another size: the
+    // display kept its mode. The game fills it as where no mode exists.
+    window.switched = false;
+    SDL_SetWindowFullscreen(window.sdl, 0);
+    if (fill_desktop(window) && !fit_offscreen()) restore_display_mode();
+    return false;
+}
+
+void reclaim_screen() {
+    if (!the_window || !display_held) return;
+    Window& window = *the_window;
+    // SDL asks again only for a state it does not believe it has.
+    SDL_SetWindowFullscreen(window.sdl, 0);
+    if (window.switched) {
+        SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN);
+    } else if (window.fills_desktop) {
+        fill_desktop(window);
+        fit_offscreen();
+    }
+    SDL_RaiseWindow(window.sdl);
+    SDL_SetWindowInputFocus(window.sdl);
 }
 
 // Leaving either kind of full screen gives the desktop its own mode back;
@@ -141,6 +187,7 @@ void restore_display_mode() {
     if (!the_window) return;
     Window& window = *the_window;
     SDL_SetWindowFullscreen(window.sdl, 0);
+    window.switched = false;
     if (window.fills_desktop) {
         window.fills_desktop = false;
         SDL_SetWindowSize(window.sdl, window.width, window.height);

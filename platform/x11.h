@@ -1,6 +1,7 @@
 // What the platform layer does on X11 beside SDL: its own error handler,
-// noticing that another client destroyed the window, and a message box
-// drawn with the one font every X server has. No X11 types leak out, so
+// noticing that another client destroyed the window or that a window
+// manager came or went, and a message box drawn with the one font every X
+// server has. No X11 types leak out, so
 // the files that include this need not see the X11 headers and their
 // macros.
 #pragma once
@@ -26,6 +27,12 @@ bool take_x_error(std::string& line);
 
 // True when the event says that the window itself was destroyed.
 bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window);
+// True when a window manager took the window in (or gave it back to the
+// root at its end): one that came or went while the game runs.
+bool window_reparented(const SDL_SysWMmsg* message, SDL_Window* window);
+// True on the X server of a Wayland compositor.
+bool server_is_xwayland(SDL_Window* window);
+
 // False when the connection has received the window's destruction already
 // (its event stays queued). No round trip: what the server has not sent
 // yet is not seen.

@@ -83,4 +83,30 @@ bool window_exists(SDL_Window* window) {
     return false;
 }
 
+namespace {
+
+bool x11_info(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
+bool window_reparented(const SDL_SysWMmsg* message, SDL_Window* window) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != ReparentNotify) return false;
+    SDL_SysWMinfo info;
+    return x11_info(window, info) && event.xreparent.window == info.info.x11.window;
+}
+
+bool server_is_xwayland(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info)) return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error);
+}
+
 }  // namespace platform
