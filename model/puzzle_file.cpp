@@ -1,11 +1,15 @@
 #include "model/puzzle_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -57,6 +61,53 @@ void append_clue_line(std::string& out, int32_t first, int32_t n, int32_t step) 
         if (colour_mode == 1) out += std::to_string(run_color) + ' ';
     }
     if (!has_run) out += colour_mode == 1 ? "0 15" : "0 ";
+}
+
+std::string puzzle_text() {
+    std::string out;
+    out += std::to_string(puzzle.height) + "\r\n";
+    out += std::to_string(puzzle.width) + "\r\n";
+    for (int32_t r = 0; r < puzzle.height; ++r) {
+        append_clue_line(out, r * puzzle.width, puzzle.width, 1);
+        out += "\r\n";
+    }
+    out += "\r\n";
+    for (int32_t c = 0; c < puzzle.width; ++c) {
+        append_clue_line(out, c, puzzle.height, puzzle.width);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The longest chain of links followed, as the system's own limit.
+constexpr int max_links = 40;
+
+// The folder part of path with its final '/', or "" for the current one.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// False with errno set when not every byte could be written.
+bool write_all(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return false;
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The player learns why no new puzzle came; the file of that name, if
+// any, is as it was.
+bool refuse(const std::string& name, const char* why) {
+    std::fprintf(stderr, "dudovado: cannot write the puzzle file %s: %s\n", name.c_str(), why);
+    return false;
 }
 
 // ---- Reader ----
@@ -253,34 +304,51 @@ bool parse(TextStream& in, ReadResult& result) {
 }  // namespace
 
 bool write_puzzle_file(const std::string& name) {
-    // Truncated only once it is known to be a regular file: a FIFO or a
-    // device of that name is left alone.
-    const int fd = platform::open_regular_file(name.c_str(), O_WRONLY | O_CREAT);
-    if (fd < 0) return false;
-    if (::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return false;
+    // A link keeps pointing where it pointed: the file at the end of its
+    // chain is replaced, or made when the chain ends nowhere.
+    std::string path = name;
+    struct stat status;
+    bool exists = false;
+    for (int links = 0;; ++links) {
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT) return refuse(name, std::strerror(errno));
+            break;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (links == max_links) return refuse(name, std::strerror(ELOOP));
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) return refuse(name, std::strerror(error.value()));
+        path = next.is_absolute() ? next.string() : folder_of(path) + next.string();
     }
-    std::string out;
-    out += std::to_string(puzzle.height) + "\r\n";
-    out += std::to_string(puzzle.width) + "\r\n";
-    for (int32_t r = 0; r < puzzle.height; ++r) {
-        append_clue_line(out, r * puzzle.width, puzzle.width, 1);
-        out += "\r\n";
+    // A folder, a FIFO or a device of that name is neither opened nor
+    // replaced.
+    if (exists && !S_ISREG(status.st_mode)) return refuse(name, "not a regular file");
+
+    // The old file stays as it was until the new one is whole on the disk,
+    // and is then replaced in one step. The new file lies beside it, since
+    // a rename cannot cross file systems.
+    const std::string folder = folder_of(path);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = folder + "." + path.substr(folder.size()) + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 99)) return refuse(name, std::strerror(errno));
     }
-    out += "\r\n";
-    for (int32_t c = 0; c < puzzle.width; ++c) {
-        append_clue_line(out, c, puzzle.height, puzzle.width);
-        out += "\r\n";
+    int error = 0;
+    if (!write_all(fd, puzzle_text()) || (exists && ::fchmod(fd, status.st_mode & 07777) != 0) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return refuse(name, std::strerror(error));
     }
-    // Write errors after the open are not reported.
-    for (size_t done = 0; done < out.size();) {
-        const ssize_t put = ::write(fd, out.data() + done, out.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        done += static_cast<size_t>(put);
-    }
-    ::close(fd);
     return true;
 }
 
