@@ -7,6 +7,8 @@ CMAKE_FLAGS ?=
 # valgrind.
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 TESTMODE_BUILD ?= $(BUILD)-testmode
+# `make package` builds in a tree of its own, with the distribution's flags.
+PACKAGE_BUILD ?= $(BUILD)-package
 FUZZ_SECONDS ?= 60
 
 # Stack use after return and initialisation order are off by default; the
@@ -15,16 +17,31 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization
 	UBSAN_OPTIONS=print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build run test format-check test-plain sanitize memcheck bench install package package-check clean
+.PHONY: all deps check-build check-package build run test format-check test-plain sanitize memcheck bench \
+	install package package-check clean
 
 all: build
 
+# make run, make test and their parts install the Debian packages that are
+# missing first; make, make install and make package build with what is
+# there and name what is missing.
 deps:
 	scripts/install-deps
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+check-build:
+	@scripts/install-deps --check build
+
+check-package:
+	@scripts/install-deps --check package
+
+INSTALLING_GOALS = run test format-check test-plain sanitize memcheck bench package-check
+build: $(if $(filter $(INSTALLING_GOALS),$(MAKECMDGOALS)),deps,check-build)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECK_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Our own checks build everything they test, and warnings are errors there.
+test test-plain package-check: CHECK_FLAGS = -DBUILD_TESTING=ON -DDUDOVADO_BENCH=ON -DDUDOVADO_WERROR=ON
+bench: CHECK_FLAGS = -DDUDOVADO_BENCH=ON
 
 # The game writes its puzzle files into the current directory, so it runs in
 # run/. It ends with exit code 1 when the player quits, 0 when it could not
@@ -46,35 +63,50 @@ test-plain: build
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with a bounded run of each fuzz target among its tests.
 sanitize: deps
-	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_WERROR=ON \
 		-DDUDOVADO_FUZZ=ON -DDUDOVADO_BENCH=OFF -DDUDOVADO_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The test-mode solve, with its trace, under valgrind's memcheck.
 memcheck: deps
-	cmake -S . -B $(TESTMODE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_TEST_MODE=ON \
-		-DDUDOVADO_TRACE=ON -DDUDOVADO_TESTS=OFF -DDUDOVADO_BENCH=OFF
+	cmake -S . -B $(TESTMODE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_WERROR=ON -DDUDOVADO_TEST_MODE=ON \
+		-DDUDOVADO_TRACE=ON -DBUILD_TESTING=OFF -DDUDOVADO_BENCH=OFF
 	cmake --build $(TESTMODE_BUILD) -j $(JOBS) --target dudovado
 	tests/memcheck/run-memcheck.sh $(TESTMODE_BUILD)/shell/dudovado
 
 bench: build
 	$(BUILD)/bench/dudovado-bench
 
-# The installed game, in the Debian games layout under $(PREFIX) (see the
-# README's "Install"); DESTDIR puts the tree under another root.
+# The installed game (see the README's "Install") under $(PREFIX); DESTDIR
+# puts the tree under another root. A build tree made by make or make run is
+# installed as it is configured; a new one builds only what is installed.
 PREFIX ?= /usr/local
 DESTDIR ?=
-install: build
+install: check-build
+	[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBUILD_TESTING=OFF -DDUDOVADO_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package $(BUILD)/dudovado_<version>_<arch>.deb, and its checks:
-# its contents against the install tree, and lintian.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package $(PACKAGE_BUILD)/dudovado_<version>_<arch>.deb, built as
+# a Debian package build would: with the flags of dpkg-buildflags, hardening
+# all on. CMake reads no CPPFLAGS, so they go with the compiler flags; the
+# build type None adds no flags of its own.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: check-package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DDUDOVADO_BENCH=OFF \
+		-DCMAKE_C_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CFLAGS)" \
+		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
-package-check: package
+# The package checks of the test suite: make package in a tree of the
+# test's own, the package's contents against the install tree, its
+# hardening, and lintian.
+package-check: build
 	cd $(BUILD) && ctest --output-on-failure -L package
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD) $(PACKAGE_BUILD)

@@ -1,4 +1,7 @@
-# `make package`: the Debian package of the install tree, under /usr.
+# `make package`: the Debian package of the install tree, under /usr. The
+# Makefile builds it in a tree of its own with the distribution's compiler
+# and linker flags; debian-package.cmake adds what only a Debian package
+# carries.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dudovado)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -9,7 +12,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen 3-D nonogram game")
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -27,5 +29,31 @@ solver completes what can be deduced when you ask it to.
 The package also holds dudovado-solve, which runs the game's solver on a
 puzzle file, for puzzle authors.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# A folder of the install rules as the package holds it, below /usr unless
+# absolute.
+function(dudovado_package_path var dir)
+    if(IS_ABSOLUTE "${dir}")
+        set(${var} "${dir}" PARENT_SCOPE)
+    else()
+        set(${var} "${CPACK_PACKAGING_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+    endif()
+endfunction()
+dudovado_package_path(games_dir "${DUDOVADO_INSTALL_GAMESDIR}")
+dudovado_package_path(game_dir "${DUDOVADO_INSTALL_GAMELIBDIR}")
+dudovado_package_path(man_dir "${CMAKE_INSTALL_MANDIR}")
+dudovado_package_path(doc_dir "${CMAKE_INSTALL_DOCDIR}")
+
+# Read by debian-package.cmake, which runs on cpack's staging tree.
+if(NOT CMAKE_STRIP)
+    message(FATAL_ERROR "No strip program found for the package")
+endif()
+set(CPACK_DUDOVADO_PROGRAMS ${games_dir}/dudovado-solve ${game_dir}/dudovado)
+set(CPACK_DUDOVADO_MAN_PAGES ${man_dir}/man6/dudovado.6 ${man_dir}/man6/dudovado-solve.6)
+set(CPACK_DUDOVADO_DOC_DIR ${doc_dir})
+set(CPACK_DUDOVADO_DOC_FILES ${CMAKE_CURRENT_SOURCE_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+set(CPACK_DUDOVADO_STRIP ${CMAKE_STRIP})
+set(CPACK_DUDOVADO_GZIP ${GZIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/debian-package.cmake)
 
 include(CPack)

@@ -76,12 +76,14 @@ void generate_puzzle_with_seed(uint32_t seed) {
         paint_black_and_white_solution();
     const char* name = colour_mode == 1 ? "generated.czmb" : "generated.zmb";
     // Reading the file back leaves only the clues: the player starts from an
-    // empty grid.
+    // empty grid. A file that cannot be written (a full disk) keeps the one
+    // of an earlier run, which is read back instead.
     write_puzzle_file(name);
     if (!read_puzzle_file(name)) {
-        // No file could be read back (an unwritable folder): the painted grid
-        // stays, with whatever clue lists came before. Every line still gets a
-        // list, since the editor, the drawing and the solver index one per line.
+        // No file could be read back (an unwritable folder and no earlier
+        // file): the painted grid stays, with whatever clue lists came before.
+        // Every line still gets a list, since the editor, the drawing and the
+        // solver index one per line.
         puzzle.clue_lists.resize(static_cast<size_t>(puzzle.width) + static_cast<size_t>(puzzle.height));
     }
 }

@@ -1,12 +1,18 @@
 #include "model/puzzle_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <istream>
+#include <locale>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -59,119 +65,112 @@ void append_clue_line(std::string& out, int32_t first, int32_t n, int32_t step) 
     if (!has_run) out += colour_mode == 1 ? "0 15" : "0 ";
 }
 
+std::string puzzle_text() {
+    std::string out;
+    out += std::to_string(puzzle.height) + "\r\n";
+    out += std::to_string(puzzle.width) + "\r\n";
+    for (int32_t r = 0; r < puzzle.height; ++r) {
+        append_clue_line(out, r * puzzle.width, puzzle.width, 1);
+        out += "\r\n";
+    }
+    out += "\r\n";
+    for (int32_t c = 0; c < puzzle.width; ++c) {
+        append_clue_line(out, c, puzzle.height, puzzle.width);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The longest chain of links followed, as the system's own limit.
+constexpr int max_links = 40;
+
+// The folder part of path with its final '/', or "" for the current one.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// False with errno set when not every byte could be written.
+bool write_all(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return false;
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The player learns why no new puzzle came; the file of that name, if
+// any, is as it was.
+bool refuse(const std::string& name, const char* why) {
+    std::fprintf(stderr, "dudovado: cannot write the puzzle file %s: %s\n", name.c_str(), why);
+    return false;
+}
+
 // ---- Reader ----
 
 // The file as a text-mode stream delivers it, read in blocks so that memory
 // does not grow with the file: CR LF pairs become LF; a lone CR stays and
 // counts as white space. A read error, or a byte past
-// max_puzzle_file_bytes, ends the stream and marks it refused.
-class TextStream {
+// max_puzzle_file_bytes, ends the stream and marks the file refused.
+class TextFileBuffer : public std::streambuf {
 public:
-    explicit TextStream(int fd) : fd_(fd) {}
+    explicit TextFileBuffer(int fd) : fd_(fd) {}
 
-    bool failed() const { return failed_; }
     bool refused() const { return refused_; }
 
-    // Next character, or -1 at the end, which like a stream's get() marks
-    // the stream failed.
-    int get() {
-        const int c = peek();
-        have_peeked_ = false;
-        if (c == -1) failed_ = true;
-        last_ = c;
-        return c;
-    }
-
-    // Puts back the character that get() returned last.
-    void unget() {
-        peeked_ = last_;
-        have_peeked_ = true;
-    }
-
-    // Formatted input of a decimal int32: leading white space skipped, an
-    // optional sign, at least one digit. A value out of range fails.
-    bool read_int(int32_t& value) {
-        if (failed_) return false;
-        while (is_space(peek())) get();
-        bool negative = false;
-        if (peek() == '+' || peek() == '-') negative = get() == '-';
-        int64_t magnitude = 0;
-        bool any_digit = false;
-        bool overflow = false;
-        while (peek() >= '0' && peek() <= '9') {
-            any_digit = true;
-            const int digit = get() - '0';
-            if (!overflow) {
-                magnitude = magnitude * 10 + digit;
-                if (magnitude > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) overflow = true;
+protected:
+    int_type underflow() override {
+        while (gptr() == egptr()) {
+            // A CR at the end of a block waits for the next one, which may
+            // begin with its LF.
+            size_t size = 0;
+            if (held_cr_) block_[size++] = '\r';
+            held_cr_ = false;
+            const ssize_t got = read_block(block_ + size, sizeof block_ - size);
+            if (got < 0) return traits_type::eof();
+            size += static_cast<size_t>(got);
+            if (size == 0) return traits_type::eof();
+            if (got > 0 && block_[size - 1] == '\r') {
+                held_cr_ = true;
+                --size;
             }
+            size_t kept = 0;
+            for (size_t i = 0; i < size; ++i)
+                if (block_[i] != '\r' || i + 1 == size || block_[i + 1] != '\n') block_[kept++] = block_[i];
+            setg(block_, block_, block_ + kept);
         }
-        const int64_t signed_value = negative ? -magnitude : magnitude;
-        if (!any_digit || overflow || signed_value > std::numeric_limits<int32_t>::max() ||
-            signed_value < std::numeric_limits<int32_t>::min()) {
-            failed_ = true;
-            return false;
-        }
-        value = static_cast<int32_t>(signed_value);
-        return true;
+        return traits_type::to_int_type(*gptr());
     }
-
-    static bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 private:
-    int peek() {
-        if (!have_peeked_) {
-            peeked_ = next_text_char();
-            have_peeked_ = true;
-        }
-        return peeked_;
-    }
-
-    int next_text_char() {
-        const int c = next_byte();
-        if (c == '\r' && peek_byte() == '\n') return next_byte();
-        return c;
-    }
-
-    int next_byte() {
-        const int c = peek_byte();
-        if (c != -1) ++pos_;
-        return c;
-    }
-
-    int peek_byte() {
-        if (pos_ == end_ && !fill()) return -1;
-        return static_cast<unsigned char>(block_[pos_]);
-    }
-
-    bool fill() {
-        if (at_end_) return false;
+    // Bytes read, 0 at the end of the file, -1 once refused.
+    ssize_t read_block(char* into, size_t room) {
+        if (at_end_) return refused_ ? -1 : 0;
         ssize_t got;
         do {
-            got = ::read(fd_, block_, sizeof block_);
+            got = ::read(fd_, into, room);
         } while (got < 0 && errno == EINTR);
         if (got <= 0 || got > max_puzzle_file_bytes - bytes_read_) {
             at_end_ = true;
             refused_ = got != 0;
-            return false;
+            return refused_ ? -1 : 0;
         }
         bytes_read_ += got;
-        pos_ = 0;
-        end_ = static_cast<size_t>(got);
-        return true;
+        return got;
     }
 
     int fd_;
     char block_[8192];
-    size_t pos_ = 0;
-    size_t end_ = 0;
     int64_t bytes_read_ = 0;
+    bool held_cr_ = false;
     bool at_end_ = false;
     bool refused_ = false;
-    bool failed_ = false;
-    int peeked_ = -1;
-    bool have_peeked_ = false;
-    int last_ = -1;
 };
 
 struct ReadResult {
@@ -193,8 +192,8 @@ bool clue_fits(const Clue& clue, int32_t line_length) {
 // grid, a clue that does not fit its line, a clue after the last list, or
 // fewer lists than lines. White space and lines without clues after the
 // last list are read and dropped.
-bool parse(TextStream& in, ReadResult& result) {
-    if (!in.read_int(result.height) || !in.read_int(result.width)) return false;
+bool parse(std::istream& in, ReadResult& result) {
+    if (!(in >> result.height >> result.width)) return false;
     // Checked before any grid of this size exists.
     if (result.height < 1 || result.width < 1 || result.height > max_puzzle_side || result.width > max_puzzle_side)
         return false;
@@ -205,15 +204,9 @@ bool parse(TextStream& in, ReadResult& result) {
     int32_t j = 0;
     ClueList current;
     for (;;) {
-        if (in.failed()) return false;
-        int c;
-        for (;;) {
-            c = in.get();
-            if (c == -1 || c == '\n') break;
-            if (TextStream::is_space(c)) continue;
-            break;
-        }
-        if (c == -1) {
+        if (in.fail()) return false;
+        const int c = in.get();
+        if (c == std::istream::traits_type::eof()) {
             if (!current.empty()) {
                 result.col_clue_cells = std::max(result.col_clue_cells, static_cast<int32_t>(current.size()));
                 result.clue_lists.push_back(std::move(current));
@@ -233,54 +226,70 @@ bool parse(TextStream& in, ReadResult& result) {
             }
             continue;
         }
-        if (c >= '0' && c <= '9') {
-            if (j == lines) return false;
-            in.unget();
-            Clue clue;
-            if (!in.read_int(clue.length)) continue;
-            if (colour_mode == 1 && !in.read_int(clue.color)) continue;
-            const int32_t line_length = j < height ? result.width : result.height;
-            if (!clue_fits(clue, line_length)) return false;
-            clue.left = 0;
-            clue.right = line_length - 1;
-            clue.settled = 0;
-            current.push_back(clue);
-        }
-        // Any other character is ignored.
+        // White space and any character but a digit are ignored.
+        if (c < '0' || c > '9') continue;
+        if (j == lines) return false;
+        in.unget();
+        Clue clue;
+        if (!(in >> clue.length)) return false;
+        if (colour_mode == 1 && !(in >> clue.color)) return false;
+        const int32_t line_length = j < height ? result.width : result.height;
+        if (!clue_fits(clue, line_length)) return false;
+        clue.left = 0;
+        clue.right = line_length - 1;
+        clue.settled = 0;
+        current.push_back(clue);
     }
 }
 
 }  // namespace
 
 bool write_puzzle_file(const std::string& name) {
-    // Truncated only once it is known to be a regular file: a FIFO or a
-    // device of that name is left alone.
-    const int fd = platform::open_regular_file(name.c_str(), O_WRONLY | O_CREAT);
-    if (fd < 0) return false;
-    if (::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return false;
+    // A link keeps pointing where it pointed: the file at the end of its
+    // chain is replaced, or made when the chain ends nowhere.
+    std::string path = name;
+    struct stat status;
+    bool exists = false;
+    for (int links = 0;; ++links) {
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT) return refuse(name, std::strerror(errno));
+            break;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (links == max_links) return refuse(name, std::strerror(ELOOP));
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) return refuse(name, std::strerror(error.value()));
+        path = next.is_absolute() ? next.string() : folder_of(path) + next.string();
     }
-    std::string out;
-    out += std::to_string(puzzle.height) + "\r\n";
-    out += std::to_string(puzzle.width) + "\r\n";
-    for (int32_t r = 0; r < puzzle.height; ++r) {
-        append_clue_line(out, r * puzzle.width, puzzle.width, 1);
-        out += "\r\n";
+    // A folder, a FIFO or a device of that name is neither opened nor
+    // replaced.
+    if (exists && !S_ISREG(status.st_mode)) return refuse(name, "not a regular file");
+
+    // The old file stays as it was until the new one is whole on the disk,
+    // and is then replaced in one step. The new file lies beside it, since
+    // a rename cannot cross file systems.
+    const std::string folder = folder_of(path);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = folder + "." + path.substr(folder.size()) + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 99)) return refuse(name, std::strerror(errno));
     }
-    out += "\r\n";
-    for (int32_t c = 0; c < puzzle.width; ++c) {
-        append_clue_line(out, c, puzzle.height, puzzle.width);
-        out += "\r\n";
+    int error = 0;
+    if (!write_all(fd, puzzle_text()) || (exists && ::fchmod(fd, status.st_mode & 07777) != 0) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return refuse(name, std::strerror(error));
     }
-    // Write errors after the open are not reported.
-    for (size_t done = 0; done < out.size();) {
-        const ssize_t put = ::write(fd, out.data() + done, out.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
-        done += static_cast<size_t>(put);
-    }
-    ::close(fd);
     return true;
 }
 
@@ -299,9 +308,12 @@ bool read_puzzle_file(const std::string& name) {
 
     const int fd = platform::open_regular_file(name.c_str(), O_RDONLY);
     if (fd < 0) return false;
-    TextStream in(fd);
+    TextFileBuffer file(fd);
+    std::istream in(&file);
+    // Numbers in the C locale's form, whatever locale the process chose.
+    in.imbue(std::locale::classic());
     ReadResult result;
-    const bool sound = parse(in, result) && !in.refused();
+    const bool sound = parse(in, result) && !file.refused();
     ::close(fd);
     if (!sound) return false;
 

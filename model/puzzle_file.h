@@ -20,6 +20,11 @@ constexpr int64_t max_puzzle_file_bytes = int64_t{16} << 20;
 // name counts as a file that cannot be opened, and is never waited on.
 
 // Writes the current puzzle's clues in the kind that colour_mode selects.
+// The file is replaced, never truncated: the new one is written beside it
+// and takes its place only once every byte is on the disk. On any failure
+// the old file stays as it was, standard error says which file could not
+// be written and why, and the result is false. A link is written through:
+// it keeps pointing where it pointed, and the file there is replaced.
 bool write_puzzle_file(const std::string& name);
 
 // Replaces the current puzzle with the file's clues on an empty grid and

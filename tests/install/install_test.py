@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """The installed game: the tree that `cmake --install` makes, the launcher's
 options and its per-user folder, the game started through the launcher on
-the test display, the validators of the installed data files, and the
-Debian package of the same tree.
+the test display, the validators of the installed data files, `make
+install` as a packager or a player runs it, and the Debian package that
+`make package` builds.
 
 Usage: install_test.py tree BUILD_DIR DESTDIR
        install_test.py launcher DESTDIR VERSION
+       install_test.py launcher-full DESTDIR
        install_test.py game DESTDIR DISPLAY_FILE
        install_test.py desktop|appstream|man DESTDIR
-       install_test.py package BUILD_DIR DESTDIR VERSION
+       install_test.py make-settings SOURCE_DIR
+       install_test.py make-install SOURCE_DIR WORK_DIR
+       install_test.py package SOURCE_DIR PACKAGE_BUILD DESTDIR VERSION
 """
 import os
 import re
@@ -25,16 +29,17 @@ LAUNCHER = PREFIX + "/games/dudovado"
 GAME = PREFIX + "/lib/games/dudovado/dudovado"
 BACKGROUND = PREFIX + "/share/games/dudovado/backgr.tga"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-MAN_PAGES = (PREFIX + "/share/man/man6/dudovado.6.gz", PREFIX + "/share/man/man6/dudovado-solve.6.gz")
+MAN_PAGES = (PREFIX + "/share/man/man6/dudovado.6", PREFIX + "/share/man/man6/dudovado-solve.6")
 DESKTOP = PREFIX + "/share/applications/dudovado.desktop"
 METAINFO = PREFIX + "/share/metainfo/io.github.dudovado.dozuruv.metainfo.xml"
 
 PROGRAMS = {LAUNCHER, PREFIX + "/games/dudovado-solve", GAME}
 DATA = {BACKGROUND, DESKTOP, METAINFO, *MAN_PAGES,
         PREFIX + "/share/icons/hicolor/scalable/apps/dudovado.svg",
-        PREFIX + "/share/doc/dudovado/copyright",
-        PREFIX + "/share/doc/dudovado/changelog.gz",
         *(PREFIX + "/share/icons/hicolor/%dx%d/apps/dudovado.png" % (s, s) for s in ICON_SIZES)}
+# What only the Debian package adds, the way Debian's own helpers would:
+# the copyright and changelog, and the manual pages compressed.
+PACKAGE_DOCS = {PREFIX + "/share/doc/dudovado/copyright", PREFIX + "/share/doc/dudovado/changelog.gz"}
 
 USAGE = "usage: dudovado [--help | --version]"
 UNDECIDED = (238, 238, 238)
@@ -95,15 +100,12 @@ def test_tree(build, destdir):
         path = os.path.join(destdir, PREFIX, "share/icons/hicolor/%dx%d/apps/dudovado.png" % (size, size))
         if os.path.exists(path):
             check(png_size(path) == (size, size), "%s is %dx%d" % ((path,) + png_size(path)))
-    # Debian wants compressed pages and changelog without a name or a time
-    # in the header, so that a rebuild gives the same bytes.
-    for path in MAN_PAGES + (PREFIX + "/share/doc/dudovado/changelog.gz",):
+    # Upstream pages as they are, for a distribution's own helpers to treat.
+    for path in MAN_PAGES:
         full = os.path.join(destdir, path)
         if os.path.exists(full):
             with open(full, "rb") as f:
-                head = f.read(10)
-            check(head[:3] == b"\x1f\x8b\x08", path + " is not gzip")
-            check(head[3] & 0x08 == 0 and head[4:8] == b"\0\0\0\0", path + " keeps a name or a time")
+                check(f.read(4) == b".TH ", path + " is not a plain manual page")
     finish()
 
 
@@ -245,7 +247,58 @@ def test_launcher(destdir, version):
     link = start("through a link", base_env(home, data), folder, os.path.join(bin_dir, "dudovado"))
     check(os.path.islink(link) and os.readlink(link) == background, "through a link: no background link")
 
+    # Without the installed picture the game starts all the same, and no
+    # link is made; a link left from when there was one goes.
+    bare = os.path.join(work, "bare")
+    shutil.copytree(destdir, bare, symlinks=True)
+    os.remove(os.path.join(bare, BACKGROUND))
+    shutil.rmtree(folder)
+    os.makedirs(folder)
+    os.symlink(os.path.realpath(os.path.join(bare, BACKGROUND)), own)
+    r = run([os.path.join(bare, LAUNCHER)], base_env(home, data), cwd)
+    check(r.returncode == 0, "no picture: exit code %d, not the game's 0 (%s)" % (r.returncode, r.stderr))
+    check("dudovado:" not in r.stderr, "no picture: the launcher says %r" % r.stderr)
+    check(os.listdir(folder) == [], "no picture: the per-user folder holds %s" % os.listdir(folder))
+
     check(snapshot(cwd) == before, "the current folder changed: %s" % sorted(os.listdir(cwd)))
+    shutil.rmtree(work)
+    finish()
+
+
+# A command that runs in a mount namespace of its own, where the mounts it
+# makes vanish with it: as root, or as anyone where user namespaces are
+# allowed.
+def private_mounts():
+    if os.geteuid() == 0:
+        return ["unshare", "--mount", "--propagation", "private"]
+    return ["unshare", "--map-root-user", "--mount"]
+
+
+def test_launcher_full(destdir):
+    """The launcher on a full file system: the game would write no puzzle
+    there, so the launcher says why and does not start it."""
+    work = tempfile.mkdtemp(prefix="launcher-full-")
+    os.chmod(work, 0o755)
+    probe = subprocess.run(private_mounts() + ["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", work],
+                           capture_output=True, text=True)
+    if probe.returncode != 0:
+        print("SKIP: cannot mount a tmpfs of the test's own (needs root or user namespaces): "
+              + probe.stderr.strip())
+        shutil.rmtree(work)
+        sys.exit(77)
+    data = os.path.join(work, "data")
+    # The per-user folder exists, as after an earlier game, so that the
+    # write test is the step that meets the full disk; an empty file still
+    # fits, as a write test that wrote nothing would find.
+    script = ('mount -t tmpfs -o size=64k tmpfs "$1" && mkdir -p "$1/data/dudovado" && '
+              '{ dd if=/dev/zero of="$1/fill" bs=4096 2>/dev/null; : > "$1/data/dudovado/empty"; } && '
+              'shift && exec "$@"')
+    env = base_env(os.path.join(work, "home"), data)
+    r = subprocess.run(private_mounts() + ["sh", "-c", script, "sh", work, os.path.join(destdir, LAUNCHER)],
+                       env=env, capture_output=True, text=True, timeout=60)
+    check(r.returncode == 2, "full file system: exit code %d, not 2 (%s)" % (r.returncode, r.stderr))
+    check(r.stderr == "dudovado: cannot write in the folder %s/dudovado: No space left on device\n" % data,
+          "full file system: stderr %r" % r.stderr)
     shutil.rmtree(work)
     finish()
 
@@ -278,9 +331,9 @@ def board_cells(path):
             for r in range(height) for c in range(width)]
 
 
-def test_game(destdir, display_file):
-    with open(display_file) as f:
-        display = f.read().split()[0]
+def play(tree, display, with_picture):
+    """Starts the game through the launcher of tree, waits for the empty
+    board and quits it with Escape."""
     work = tempfile.mkdtemp(prefix="game-")
     home = os.path.join(work, "home")
     data = os.path.join(work, "data")
@@ -294,14 +347,15 @@ def test_game(destdir, display_file):
     # the folder's contents are compared afterwards as well.
     os.chmod(cwd, 0o555)
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=data, DISPLAY=display)
-    game = subprocess.Popen([os.path.join(destdir, LAUNCHER)], cwd=cwd, env=env)
+    what = "with the picture" if with_picture else "without the picture"
+    game = subprocess.Popen([os.path.join(tree, LAUNCHER)], cwd=cwd, env=env, stderr=subprocess.PIPE, text=True)
     folder = os.path.join(data, "dudovado")
     generated = os.path.join(folder, "generated.zmb")
     try:
         deadline = time.time() + 20
         while not os.path.exists(generated) and game.poll() is None and time.time() < deadline:
             time.sleep(0.1)
-        check(os.path.exists(generated), "no generated.zmb in the per-user folder")
+        check(os.path.exists(generated), what + ": no generated.zmb in the per-user folder")
         if os.path.exists(generated):
             time.sleep(0.2)
             cells = board_cells(generated)
@@ -311,31 +365,57 @@ def test_game(destdir, display_file):
                 if all(shot(x, y) == UNDECIDED for x, y in cells):
                     break
                 if time.time() > deadline or game.poll() is not None:
-                    check(False, "the empty board was not shown")
+                    check(False, what + ": the empty board was not shown")
                     break
                 time.sleep(0.2)
+            # Below the board: the paper of the picture, or plain white.
+            strip = [shot(x, y) for x in range(0, 800, 7) for y in range(575, 600, 6)]
+            white = all(p == (255, 255, 255) for p in strip)
+            check(white != with_picture, what + ": the background is %s" % ("white" if white else "not white"))
         # A press held over a few frames, as a hand presses it.
         subprocess.run(["xdotool", "keydown", "Escape"], env=env, check=True)
         time.sleep(0.3)
         subprocess.run(["xdotool", "keyup", "Escape"], env=env, check=True)
         try:
             code = game.wait(timeout=10)
-            check(code == 1, "exit code %d through the launcher, not 1" % code)
+            check(code == 1, "%s: exit code %d through the launcher, not 1" % (what, code))
         except subprocess.TimeoutExpired:
-            check(False, "Escape did not end the game")
+            check(False, what + ": Escape did not end the game")
     finally:
         if game.poll() is None:
             game.kill()
             game.wait()
         os.chmod(cwd, 0o755)
+    errors = game.stderr.read()
+    check(errors == "", "%s: messages on standard error: %r" % (what, errors))
     names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-    check(names == ["backgr.tga", "generated.zmb"], "per-user folder holds %s" % names)
-    link = os.path.join(folder, "backgr.tga")
-    check(os.path.islink(link) and os.path.samefile(link, os.path.join(destdir, BACKGROUND)),
-          "backgr.tga is not a link to the installed background")
+    expected = ["backgr.tga", "generated.zmb"] if with_picture else ["generated.zmb"]
+    check(names == expected, "%s: per-user folder holds %s" % (what, names))
+    if with_picture:
+        link = os.path.join(folder, "backgr.tga")
+        check(os.path.islink(link) and os.path.samefile(link, os.path.join(tree, BACKGROUND)),
+              "backgr.tga is not a link to the installed background")
     check(snapshot(cwd) == before, "the current folder changed: %s" % sorted(os.listdir(cwd)))
-    check(os.listdir(home) == [], "HOME was written although XDG_DATA_HOME is set")
+    # The D-Bus session that SDL asks for is started by dbus-launch when the
+    # display has none yet, and it records the address in ~/.dbus: the
+    # system's doing, not the launcher's.
+    written = [name for name in os.listdir(home) if name != ".dbus"]
+    check(written == [], "%s: HOME was written although XDG_DATA_HOME is set: %s" % (what, written))
     shutil.rmtree(work)
+
+
+def test_game(destdir, display_file):
+    with open(display_file) as f:
+        display = f.read().split()[0]
+    play(destdir, display, True)
+    # A packager who splits the data off, or a player who deletes the
+    # picture: the game starts all the same, on white.
+    bare = tempfile.mkdtemp(prefix="bare-tree-")
+    shutil.rmtree(bare)
+    shutil.copytree(destdir, bare, symlinks=True)
+    os.remove(os.path.join(bare, BACKGROUND))
+    play(bare, display, False)
+    shutil.rmtree(bare)
     finish()
 
 
@@ -370,10 +450,134 @@ def test_man(destdir):
     finish()
 
 
-def test_package(build, destdir, version):
-    subprocess.run(["cpack", "-G", "DEB"], cwd=build, check=True, stdout=subprocess.DEVNULL)
+def make_env(path_first=None, **extra):
+    """The environment for a make of the source tree, free of the make
+    that runs the tests (its job server and command-line settings)."""
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES")}
+    if path_first:
+        env["PATH"] = path_first + os.pathsep + env["PATH"]
+    env.update(extra)
+    return env
+
+
+def configure_commands(source, goal):
+    """The cmake configure commands that `make goal` would run."""
+    r = subprocess.run(["make", "-n", "-C", source, goal, "BUILD=/nonexistent/build"], env=make_env(),
+                       capture_output=True, text=True)
+    check(r.returncode == 0, "make -n %s: %s" % (goal, r.stderr))
+    commands = r.stdout.replace("\\\n", " ").splitlines()
+    return [c for c in commands if re.search(r"\bcmake -S ", c)]
+
+
+def test_make_settings(source):
+    # Our own checks turn warnings into errors in every build they make;
+    # whatever builds for everyone else leaves CMake's default, off.
+    checks = configure_commands(source, "test")
+    check(len(checks) == 3, "make test configures %d builds, not 3" % len(checks))
+    for command in checks:
+        check("-DDUDOVADO_WERROR=ON" in command, "make test configures without -DDUDOVADO_WERROR=ON: " + command)
+    for goal in ("build", "install", "package"):
+        commands = configure_commands(source, goal)
+        check(len(commands) == 1, "make %s configures %d builds, not 1" % (goal, len(commands)))
+        for command in commands:
+            check("DUDOVADO_WERROR" not in command, "make %s sets DUDOVADO_WERROR: %s" % (goal, command))
+    finish()
+
+
+def stand_ins(work, record, missing):
+    """A folder of stand-ins for the package manager and sudo, which record
+    their calls, and for dpkg-query, which reports the packages in missing
+    as not installed."""
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir)
+    for tool in ("apt-get", "apt", "sudo"):
+        with open(os.path.join(bin_dir, tool), "w") as f:
+            f.write('#!/bin/sh\necho "%s $*" >> "%s"\nexit 1\n' % (tool, record))
+    with open(os.path.join(bin_dir, "dpkg-query"), "w") as f:
+        f.write('#!/bin/sh\nfor last; do :; done\nfor p in %s; do [ "$last" = "$p" ] && exit 1; done\n'
+                'exec %s "$@"\n' % (missing, shutil.which("dpkg-query")))
+    for name in os.listdir(bin_dir):
+        os.chmod(os.path.join(bin_dir, name), 0o755)
+    return bin_dir
+
+
+def test_make_install(source, work):
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    record = os.path.join(work, "calls")
+
+    # Missing test tools do not matter to make install; it installs no
+    # package either way. The directories are those a packager might pick:
+    # relative to the prefix, and one absolute.
+    bin_dir = stand_ins(os.path.join(work, "tools-missing"), record, "valgrind lintian xvfb libgtest-dev")
+    stage = os.path.join(work, "stage")
+    build = os.path.join(work, "build")
+    prefix = "/opt/dudovado"
+    redirected = ["-DDUDOVADO_INSTALL_GAMESDIR=bin", "-DDUDOVADO_INSTALL_GAMELIBDIR=libexec/dudovado",
+                  "-DDUDOVADO_INSTALL_GAMEDATADIR=/srv/dudovado", "-DCMAKE_INSTALL_DATADIR=data",
+                  "-DCMAKE_INSTALL_MANDIR=man"]
+    r = subprocess.run(["make", "-C", source, "install", "BUILD=" + build, "DESTDIR=" + stage, "PREFIX=" + prefix,
+                        "JOBS=4", "CMAKE_FLAGS=" + " ".join(redirected)],
+                       env=make_env(bin_dir), capture_output=True, text=True, timeout=900)
+    check(r.returncode == 0, "make install failed: %s" % r.stderr[-3000:])
+    check(not os.path.exists(record), "make install ran %s" % (open(record).read() if os.path.exists(record) else ""))
+
+    top = stage + prefix
+    expected = {top + "/bin/dudovado", top + "/bin/dudovado-solve", top + "/libexec/dudovado/dudovado",
+                stage + "/srv/dudovado/backgr.tga", top + "/data/applications/dudovado.desktop",
+                top + "/data/metainfo/io.github.dudovado.dozuruv.metainfo.xml",
+                top + "/data/icons/hicolor/scalable/apps/dudovado.svg",
+                top + "/man/man6/dudovado.6", top + "/man/man6/dudovado-solve.6",
+                *(top + "/data/icons/hicolor/%dx%d/apps/dudovado.png" % (s, s) for s in ICON_SIZES)}
+    found = {os.path.join(stage, p) for p, m in files_under(stage).items() if not stat.S_ISDIR(m)}
+    check(found == expected, "installed files differ: missing %s, unexpected %s"
+          % (sorted(expected - found), sorted(found - expected)))
+    if (top + "/man/man6/dudovado.6") in found:
+        page = open(top + "/man/man6/dudovado.6").read()
+        for path in ("/srv/dudovado/backgr.tga", prefix + "/libexec/dudovado/dudovado"):
+            check(path in page, "the manual page does not name " + path)
+
+    # The launcher finds the game (which, without a display, ends at once
+    # with exit code 0) and links in the picture.
+    if (top + "/bin/dudovado") in found:
+        data = os.path.join(work, "data")
+        r = run([top + "/bin/dudovado"], base_env(os.path.join(work, "home"), data), work)
+        check(r.returncode == 0, "the redirected launcher: exit code %d (%s)" % (r.returncode, r.stderr))
+        link = os.path.join(data, "dudovado", "backgr.tga")
+        check(os.path.islink(link) and os.readlink(link) == stage + "/srv/dudovado/backgr.tga",
+              "the redirected launcher did not link the picture")
+
+    # A configure with CMake's defaults makes no warning an error.
+    commands = os.path.join(build, "compile_commands.json")
+    check(os.path.exists(commands), "make install configured no build")
+    if os.path.exists(commands):
+        check("-Werror" not in open(commands).read(), "the default configure builds with -Werror")
+
+    # A package the build needs is named with the way to get it, and
+    # still nothing is installed.
+    bin_dir = stand_ins(os.path.join(work, "sdl-missing"), record, "libsdl2-dev")
+    build = os.path.join(work, "build-without-sdl")
+    r = subprocess.run(["make", "-C", source, "install", "BUILD=" + build, "DESTDIR=" + stage, "PREFIX=" + prefix],
+                       env=make_env(bin_dir), capture_output=True, text=True, timeout=300)
+    check(r.returncode != 0, "make install went on without libsdl2-dev")
+    check("missing packages: libsdl2-dev\n" in r.stderr and "make deps" in r.stderr,
+          "make install does not say what is missing and how to get it: %r" % r.stderr)
+    check(not os.path.exists(build), "make install configured a build without libsdl2-dev")
+    check(not os.path.exists(record), "make install ran %s" % (open(record).read() if os.path.exists(record) else ""))
+    shutil.rmtree(work)
+    finish()
+
+
+def readelf(*args):
+    return subprocess.run(["readelf", "-W"] + list(args), capture_output=True, text=True, check=True).stdout
+
+
+def test_package(source, package_build, destdir, version):
+    r = subprocess.run(["make", "-C", source, "package", "PACKAGE_BUILD=" + package_build, "JOBS=4"],
+                       env=make_env(), capture_output=True, text=True, timeout=900)
+    check(r.returncode == 0, "make package failed: %s" % r.stderr[-3000:])
     arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True).stdout.strip()
-    deb = os.path.join(build, "dudovado_%s_%s.deb" % (version, arch))
+    deb = os.path.join(package_build, "dudovado_%s_%s.deb" % (version, arch))
     check(os.path.isfile(deb), deb + " was not built")
     if not os.path.isfile(deb):
         finish()
@@ -384,11 +588,18 @@ def test_package(build, destdir, version):
         fields = line.split(None, 5)
         check(fields[1] == "root/root", "%s is owned by %s" % (fields[5], fields[1]))
         in_deb[fields[5][2:].rstrip("/")] = fields[0]
-    in_tree = {path: stat.filemode(mode) for path, mode in files_under(destdir).items()}
+    # The install tree, with what the package adds.
+    expected = {path: stat.filemode(mode) for path, mode in files_under(destdir).items()}
+    for page in MAN_PAGES:
+        expected[page + ".gz"] = expected.pop(page, "missing")
+    for folder in (PREFIX + "/share/doc", PREFIX + "/share/doc/dudovado"):
+        expected[folder] = "drwxr-xr-x"
+    for path in PACKAGE_DOCS:
+        expected[path] = "-rw-r--r--"
     in_deb.pop("usr", None)
-    in_tree.pop("usr", None)
-    check(in_deb == in_tree, "package and install tree differ: only in the package %s, only in the tree %s"
-          % (sorted(set(in_deb.items()) - set(in_tree.items())), sorted(set(in_tree.items()) - set(in_deb.items()))))
+    expected.pop("usr", None)
+    check(in_deb == expected, "package and install tree differ: only in the package %s, only in the tree %s"
+          % (sorted(set(in_deb.items()) - set(expected.items())), sorted(set(expected.items()) - set(in_deb.items()))))
 
     control = subprocess.run(["dpkg-deb", "-f", deb], capture_output=True, text=True, check=True).stdout
     for field in ("Package: dudovado", "Version: " + version, "Section: games", "Maintainer: "):
@@ -397,17 +608,44 @@ def test_package(build, destdir, version):
     for need in ("fonts-comic-neue", "libsdl2", "libc6"):
         check(depends and need in depends.group(1), "Depends lacks " + need)
 
-    r = subprocess.run(["lintian", "--info", deb], capture_output=True, text=True)
+    unpacked = tempfile.mkdtemp(prefix="deb-")
+    subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+    # Debian wants compressed pages and changelog without a name or a time
+    # in the header, so that a rebuild gives the same bytes.
+    for path in [page + ".gz" for page in MAN_PAGES] + [PREFIX + "/share/doc/dudovado/changelog.gz"]:
+        full = os.path.join(unpacked, path)
+        if os.path.exists(full):
+            with open(full, "rb") as f:
+                head = f.read(10)
+            check(head[:3] == b"\x1f\x8b\x08", path + " is not gzip")
+            check(head[3] & 0x08 == 0 and head[4:8] == b"\0\0\0\0", path + " keeps a name or a time")
+    # Built with the distribution's hardening: bound at start-up, position
+    # independent, fortified calls; and stripped as Debian strips.
+    for program in (GAME, PREFIX + "/games/dudovado-solve"):
+        full = os.path.join(unpacked, program)
+        flags = [line.strip() for line in readelf("-d", full).splitlines() if re.search(r"\(FLAGS(_1)?\)", line)]
+        print("%s: %s" % (program, "; ".join(flags)))
+        check(any("BIND_NOW" in f for f in flags), program + " is not linked with -z now")
+        check(any(re.search(r"FLAGS_1\).*\bNOW\b.*\bPIE\b", f) for f in flags), program + " is not NOW PIE")
+        fortified = sorted(set(re.findall(r"\b(__\w+_chk)@", readelf("--dyn-syms", full))) - {"__stack_chk_fail"})
+        print("%s: %s" % (program, " ".join(fortified)))
+        check(fortified, program + " calls no fortified function")
+        check(".comment" not in readelf("-S", full), program + " keeps its .comment section")
+    shutil.rmtree(unpacked)
+
+    r = subprocess.run(["lintian", "-I", "--pedantic", deb], capture_output=True, text=True)
     print(r.stdout, end="")
-    errors = [line for line in r.stdout.splitlines() if line.startswith("E:")]
-    check(not errors, "lintian reports errors")
+    tags = r.stdout.splitlines()
+    check(not [t for t in tags if t.startswith("E:")], "lintian reports errors")
+    check(not [t for t in tags if "hardening" in t], "lintian reports hardening tags")
     finish()
 
 
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
-    {"tree": test_tree, "launcher": test_launcher, "game": test_game, "desktop": test_desktop,
-     "appstream": test_appstream, "man": test_man, "package": test_package}[mode](*args)
+    {"tree": test_tree, "launcher": test_launcher, "launcher-full": test_launcher_full, "game": test_game,
+     "desktop": test_desktop, "appstream": test_appstream, "man": test_man, "make-settings": test_make_settings,
+     "make-install": test_make_install, "package": test_package}[mode](*args)
 
 
 if __name__ == "__main__":

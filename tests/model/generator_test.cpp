@@ -1,6 +1,7 @@
 #include "model/generator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
+#include "small_file_system.h"
 
 namespace {
 
@@ -154,4 +156,26 @@ TEST(Generator, WithoutAPuzzleFileTheGridKeepsItsSolutionAndEveryLineAList) {
     const std::vector<Cell> painted = replay_black_and_white(4242);
     for (size_t i = 0; i < painted.size(); ++i) EXPECT_EQ(puzzle.cells[i].state, painted[i].state) << i;
     std::filesystem::remove("generated.zmb");
+}
+
+TEST(Generator, OnAFullFileSystemTheEarlierPuzzleComesBackNotTheAnswer) {
+    const SmallFileSystem fs("full");
+    if (!fs.mounted()) GTEST_SKIP() << fs.why_not();
+    ASSERT_EQ(chdir("full"), 0);
+    init_puzzle();
+    colour_mode = 0;
+    generate_puzzle_with_seed(4242);
+    std::vector<std::vector<ClueRun>> earlier;
+    for (const ClueList& list : puzzle.clue_lists) earlier.push_back(runs_of(list));
+    const std::string bytes = read_bytes("generated.zmb");
+    ASSERT_TRUE(fs.fill());
+
+    const StderrCapture errors;
+    generate_puzzle_with_seed(99);
+    EXPECT_EQ(read_bytes("generated.zmb"), bytes);
+    ASSERT_EQ(puzzle.clue_lists.size(), earlier.size());
+    for (size_t i = 0; i < earlier.size(); ++i) EXPECT_EQ(runs_of(puzzle.clue_lists[i]), earlier[i]) << "line " << i;
+    for (const Cell& c : puzzle.cells) EXPECT_EQ(c.state, Undecided);
+    EXPECT_EQ(errors.text(), "dudovado: cannot write the puzzle file generated.zmb: No space left on device\n");
+    ASSERT_EQ(chdir(".."), 0);
 }

@@ -19,6 +19,7 @@
 #include "model/generator.h"
 #include "model/layout.h"
 #include "model/puzzle.h"
+#include "small_file_system.h"
 
 namespace {
 
@@ -91,7 +92,130 @@ TEST(PuzzleFileWriter, ClueLinesOfBothKinds) {
 
 TEST(PuzzleFileWriter, FailsWithoutTouchingAnythingWhenTheFileCannotBeOpened) {
     init_puzzle();
-    EXPECT_FALSE(write_puzzle_file("no-such-folder/generated.zmb"));
+    {
+        const StderrCapture errors;
+        EXPECT_FALSE(write_puzzle_file("no-such-folder/generated.zmb"));
+        EXPECT_EQ(errors.text(),
+                  "dudovado: cannot write the puzzle file no-such-folder/generated.zmb: No such file or directory\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+
+    // The folder the game runs in, removed under it.
+    std::filesystem::create_directory("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir("../gone"), 0);
+    const StderrCapture errors;
+    EXPECT_FALSE(write_puzzle_file("generated.zmb"));
+    EXPECT_EQ(errors.text(), "dudovado: cannot write the puzzle file generated.zmb: No such file or directory\n");
+    ASSERT_EQ(chdir(".."), 0);
+    EXPECT_FALSE(std::filesystem::exists("gone"));
+}
+
+TEST(PuzzleFileWriter, AFailedWriteLeavesTheOldFileAsItWasAndSaysWhy) {
+    struct Case {
+        const char* folder;
+        bool (SmallFileSystem::*spoil)() const;
+        const char* reason;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"full", &SmallFileSystem::fill, "No space left on device", {"fill", "generated.zmb"}},
+        {"read-only", &SmallFileSystem::make_read_only, "Read-only file system", {"generated.zmb"}},
+    };
+    for (const Case& c : cases) {
+        const SmallFileSystem fs(c.folder);
+        if (!fs.mounted()) GTEST_SKIP() << fs.why_not();
+        const std::string file = std::string(c.folder) + "/generated.zmb";
+        init_puzzle();
+        colour_mode = 0;
+        set_single_row({filled(), crossed, filled()});
+        ASSERT_TRUE(write_puzzle_file(file)) << c.folder;
+        const std::string earlier = read_bytes(file);
+        set_single_row({filled(), filled(), filled()});
+        ASSERT_TRUE((fs.*c.spoil)()) << c.folder;
+
+        const StderrCapture errors;
+        EXPECT_FALSE(write_puzzle_file(file)) << c.folder;
+        EXPECT_EQ(read_bytes(file), earlier) << c.folder;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(c.folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.left) << c.folder << ": a temporary file was left";
+        EXPECT_EQ(errors.text(), "dudovado: cannot write the puzzle file " + file + ": " + c.reason + "\n");
+    }
+}
+
+TEST(PuzzleFileWriter, ReplacesTheOldFileInOneStepAndKeepsItsMode) {
+    init_puzzle();
+    colour_mode = 0;
+    set_single_row({filled(), crossed, filled()});
+    write_bytes("generated.zmb", "the earlier file");
+    ASSERT_EQ(chmod("generated.zmb", 0640), 0);
+    // Still open from before: a file truncated and written again in place
+    // would show the new bytes here, or none.
+    const int earlier = open("generated.zmb", O_RDONLY);
+    ASSERT_GE(earlier, 0);
+    ASSERT_TRUE(write_puzzle_file("generated.zmb"));
+    char bytes[64];
+    const ssize_t got = pread(earlier, bytes, sizeof bytes, 0);
+    close(earlier);
+    EXPECT_EQ(std::string(bytes, static_cast<size_t>(std::max<ssize_t>(got, 0))), "the earlier file");
+    EXPECT_EQ(read_bytes("generated.zmb"), "1\r\n3\r\n1 1 \r\n\r\n1 \r\n0 \r\n1 \r\n");
+    struct stat status;
+    ASSERT_EQ(stat("generated.zmb", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+    // A new file gets what the umask leaves of 0666, as any created file.
+    const mode_t mask = umask(027);
+    ASSERT_TRUE(write_puzzle_file("fresh.zmb"));
+    umask(mask);
+    ASSERT_EQ(stat("fresh.zmb", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fresh.zmb", "generated.zmb"}));
+}
+
+TEST(PuzzleFileWriter, WritesThroughLinksWhichKeepPointingWhereTheyPointed) {
+    std::filesystem::create_directory("links");
+    std::filesystem::create_directory("elsewhere");
+    const std::string absolute = std::filesystem::absolute("elsewhere/absolute.zmb").string();
+    write_bytes("elsewhere/relative.zmb", "old");
+    write_bytes(absolute, "old");
+    write_bytes("elsewhere/chained.zmb", "old");
+    struct Case {
+        const char* link;
+        std::string points_to;
+        const char* lands_in;
+    };
+    const Case cases[] = {
+        {"links/relative.zmb", "../elsewhere/relative.zmb", "elsewhere/relative.zmb"},
+        {"links/absolute.zmb", absolute, "elsewhere/absolute.zmb"},
+        {"links/chained.zmb", "middle.zmb", "elsewhere/chained.zmb"},
+        {"links/dangling.zmb", "../elsewhere/dangling.zmb", "elsewhere/dangling.zmb"},
+    };
+    std::filesystem::create_symlink("../elsewhere/chained.zmb", "links/middle.zmb");
+    for (const Case& c : cases) std::filesystem::create_symlink(c.points_to, c.link);
+    init_puzzle();
+    colour_mode = 0;
+    set_single_row({filled(), filled()});
+    const std::string text = "1\r\n2\r\n2 \r\n\r\n1 \r\n1 \r\n";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(write_puzzle_file(c.link)) << c.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link)) << c.link;
+        EXPECT_EQ(std::filesystem::read_symlink(c.link).string(), c.points_to) << c.link;
+        EXPECT_EQ(read_bytes(c.lands_in), text) << c.link;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("links/middle.zmb"));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("elsewhere")) {
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 4u) << "a temporary file was left";
 }
 
 TEST(PuzzleFileReader, ReadsTheExample) {
@@ -361,6 +485,17 @@ TEST(PuzzleFileReader, LongestFileTheWriterMakesFitsUnderTheLimit) {
     ASSERT_EQ(puzzle.clue_lists.size(), 2000u);
     EXPECT_EQ(puzzle.clue_lists[1999].size(), 1000u);
     EXPECT_EQ(puzzle.clue_lists[1999].back().color, 10);
+
+    // The same at the size the game generates. The launcher's write test
+    // (data/dudovado.in) writes 4096 bytes: room for a new file of this
+    // size beside the old one.
+    puzzle.width = generate_width;
+    puzzle.height = generate_height;
+    reset_grid();
+    for (int32_t r = 0; r < puzzle.height; ++r)
+        for (int32_t c = 0; c < puzzle.width; ++c) puzzle.cells[cell_index(r, c)] = filled(10 + (r + c) % 2);
+    ASSERT_TRUE(write_puzzle_file("largest.czmb"));
+    EXPECT_EQ(std::filesystem::file_size("largest.czmb"), 1050u);
 }
 
 TEST(PuzzleFileReader, CrLfAcrossAReadBlockIsStillOneLineEnd) {
@@ -388,13 +523,23 @@ TEST(PuzzleFileWriter, AnythingButARegularFileIsRefusedUntouched) {
     const int reader = open("read.zmb", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     std::filesystem::create_directory("folder.zmb");
+    std::filesystem::create_symlink("unread.zmb", "to-fifo.zmb");
     init_puzzle();
-    for (const char* name : {"unread.zmb", "read.zmb", "folder.zmb", "/dev/null"})
+    for (const char* name : {"unread.zmb", "read.zmb", "folder.zmb", "/dev/null", "to-fifo.zmb"}) {
+        const StderrCapture errors;
         EXPECT_FALSE(write_puzzle_file(name)) << name;
+        EXPECT_EQ(errors.text(),
+                  "dudovado: cannot write the puzzle file " + std::string(name) + ": not a regular file\n");
+    }
     char byte;
     EXPECT_LE(read(reader, &byte, 1), 0) << "bytes reached the FIFO";
     close(reader);
     EXPECT_TRUE(std::filesystem::is_fifo("unread.zmb"));
+    EXPECT_TRUE(std::filesystem::is_directory("folder.zmb"));
+    EXPECT_TRUE(std::filesystem::is_symlink("to-fifo.zmb"));
+    size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++names;
+    EXPECT_EQ(names, 4u) << "a temporary file was left";
 }
 
 TEST(PuzzleFileWriter, AFifoAsGeneratedFileIsTreatedAsAnUnwritableOne) {
