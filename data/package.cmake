@@ -19,8 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DUDOVADO_HOME_PAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The game draws all its text in this font, found through fontconfig.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-comic-neue)
+# The game draws all its text in this font, found through fontconfig; it
+# names its video drivers as a list, which SDL takes from 2.0.22 on (the
+# library's own symbols would let an older one in).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue, libsdl2-2.0-0 (>= 2.0.22)")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Dudovado Dozuruv generates random 10 x 10 nonogram puzzles, black-and-white
 or in colour, where runs of different colours may touch. You solve them
 with the mouse on a board floating in an OpenGL scene, and the game's line

@@ -605,7 +605,7 @@ def test_package(source, package_build, destdir, version):
     for field in ("Package: dudovado", "Version: " + version, "Section: games", "Maintainer: "):
         check(field in control, "control lacks " + field)
     depends = re.search("^Depends: (.*)$", control, re.M)
-    for need in ("fonts-comic-neue", "libsdl2", "libc6"):
+    for need in ("fonts-comic-neue", "libsdl2-2.0-0 (>= 2.0.22)", "libc6"):
         check(depends and need in depends.group(1), "Depends lacks " + need)
 
     unpacked = tempfile.mkdtemp(prefix="deb-")
