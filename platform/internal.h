@@ -20,6 +20,7 @@ struct Window {
     bool fills_desktop = false;
     bool switched = false;  // the display is in the game's mode
     bool mapped = false;    // shown on the screen, so a reparenting is a window manager's late arrival
+    int32_t reclaims = 0;   // full screen asked for again after the compositor gave another size
     // The drawable's size at the last swap.
     int32_t presented_width = 0;
     int32_t presented_height = 0;

@@ -155,8 +155,23 @@ bool change_display_mode(int32_t width, int32_t height) {
 }
 
 bool believe_size(int32_t width, int32_t height) {
-    if (!the_window || !the_window->switched) return true;
+    if (!the_window) return true;
     Window& window = *the_window;
+    if (window.fills_desktop) {
+        // A compositor may have shown the window at the size of its first
+        // picture instead of the full screen asked for before it was shown:
+        // asked again, a few times at most.
+        const int display = SDL_GetWindowDisplayIndex(window.sdl);
+        SDL_Rect bounds{};
+        if (window.mapped && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 &&
+            (width != bounds.w || height != bounds.h) && window.reclaims < 3) {
+            ++window.reclaims;
+            reclaim_screen();
+            return false;
+        }
+        return true;
+    }
+    if (!window.switched) return true;
     if (width == window.width && height == window.height) return true;
     // The switch reported success and the window has another size: the
     // display kept its mode. The game fills it as where no mode exists.

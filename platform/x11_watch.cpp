@@ -2,8 +2,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/x11.h"
 
@@ -100,13 +102,17 @@ bool window_reparented(const SDL_SysWMmsg* message, SDL_Window* window) {
     return x11_info(window, info) && event.xreparent.window == info.info.x11.window;
 }
 
+// Newer servers name themselves with an extension; older ones (22.1) only
+// through the names of their outputs, which SDL makes its display names.
 bool server_is_xwayland(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!x11_info(window, info)) return false;
     int opcode = 0;
     int event = 0;
     int error = 0;
-    return XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error);
+    if (XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error)) return true;
+    const char* name = SDL_GetDisplayName(std::max(0, SDL_GetWindowDisplayIndex(window)));
+    return name && std::strncmp(name, "XWAYLAND", 8) == 0;
 }
 
 }  // namespace platform
