@@ -13,6 +13,7 @@ GLContext* current_context = nullptr;
 namespace {
 
 DeviceContext* live_dc = nullptr;
+bool stretched_on_request = false;
 GLContext* live_context = nullptr;
 
 // Framebuffer objects, loaded all together or not at all.
@@ -157,7 +158,7 @@ void frame_pixels(const Window& window, int32_t& width, int32_t& height) {
     int drawable_height = 0;
     SDL_GL_GetDrawableSize(window.sdl, &drawable_width, &drawable_height);
     if (drawable_width <= 0 || drawable_height <= 0 || (drawable_width == width && drawable_height == height)) return;
-    if (current_context && current_context->offscreen.stretched) return;
+    if (stretched_on_request || (current_context && current_context->offscreen.stretched)) return;
     const ScreenRect rect = presentation_rect(drawable_width, drawable_height, width, height);
     width = rect.width;
     height = rect.height;
@@ -353,6 +354,8 @@ std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t he
     }
     return pixels;
 }
+
+void draw_stretched(bool stretched) { stretched_on_request = stretched; }
 
 int32_t swap_interval() { return current_context ? current_context->swap_interval : 0; }
 

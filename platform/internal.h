@@ -18,9 +18,9 @@ struct Window {
     int32_t width = 0;
     int32_t height = 0;
     bool fills_desktop = false;
-    bool switched = false;  // the display is in the game's mode
-    bool mapped = false;    // shown on the screen, so a reparenting is a window manager's late arrival
-    int32_t reclaims = 0;   // full screen asked for again after the compositor gave another size
+    bool switched = false;   // the display is in the game's mode
+    bool has_shown = false;  // has shown on the screen: a reparenting is a window manager's late arrival
+    int32_t reclaims = 0;    // full screen asked for again after the compositor gave another size
     // The drawable's size at the last swap.
     int32_t presented_width = 0;
     int32_t presented_height = 0;
@@ -94,9 +94,10 @@ void reset_messages();
 
 // window.cpp: gives back a switched mode or full screen, if still held.
 void give_back_display();
-// False when the window has another size than the mode it was switched
-// to: it then fills the desktop instead, at the game's size.
-bool believe_size(int32_t width, int32_t height);
+// After the window moved or changed size: a window that has another size
+// than the mode it was switched to fills the desktop instead, at the
+// game's size; one that should fill the desktop and does not asks again.
+void check_placement();
 // A window manager came or went: full screen, on top and focused again.
 void reclaim_screen();
 

@@ -125,7 +125,7 @@ bool decode(const SDL_Event& event, Message& message) {
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            believe_size(event.window.data1, event.window.data2);
+            check_placement();
             fit_offscreen();
             message.kind = MessageKind::Size;
             message.x = event.window.data1;
@@ -137,8 +137,8 @@ bool decode(const SDL_Event& event, Message& message) {
             message.kind = MessageKind::Close;
             return true;
         }
-        if (the_window && event.window.event == SDL_WINDOWEVENT_SHOWN) the_window->mapped = true;
-        if (the_window && event.window.event == SDL_WINDOWEVENT_HIDDEN) the_window->mapped = false;
+        if (the_window && event.window.event == SDL_WINDOWEVENT_SHOWN) the_window->has_shown = true;
+        if (event.window.event == SDL_WINDOWEVENT_MOVED) check_placement();
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -165,8 +165,10 @@ bool decode(const SDL_Event& event, Message& message) {
         // A window manager that starts late frames the window as an
         // ordinary one; one that ends leaves it where its frame was.
         // The reparenting of a window manager that was there first comes
-        // before the window shows.
-        if (the_window->mapped && window_reparented(event.syswm.msg, the_window->sdl)) {
+        // before the window has ever shown; a late one hides the window,
+        // takes it in and shows it again.
+        if (the_window->has_shown && window_reparented(event.syswm.msg, the_window->sdl)) {
+            the_window->reclaims = 0;
             reclaim_screen();
             message.kind = MessageKind::Paint;
             return true;

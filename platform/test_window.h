@@ -37,6 +37,11 @@ bool holds_display();
 // client and queued the close, read without polling for events.
 bool window_found_gone();
 
+// Draws every frame at the game's size and stretches it over the picture,
+// as where the driver takes no frame of the picture's size; for comparing
+// the two. Set before the window is shown.
+void draw_stretched(bool stretched);
+
 // RGB bytes of the frame being drawn, in window pixels, rows from the top
 // of the window down.
 std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -154,31 +154,34 @@ bool change_display_mode(int32_t width, int32_t height) {
     return false;
 }
 
-bool believe_size(int32_t width, int32_t height) {
-    if (!the_window) return true;
+void check_placement() {
+    if (!the_window) return;
     Window& window = *the_window;
-    if (window.fills_desktop) {
-        // A compositor may have shown the window at the size of its first
-        // picture instead of the full screen asked for before it was shown:
-        // asked again, a few times at most.
-        const int display = SDL_GetWindowDisplayIndex(window.sdl);
-        SDL_Rect bounds{};
-        if (window.mapped && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 &&
-            (width != bounds.w || height != bounds.h) && window.reclaims < 3) {
-            ++window.reclaims;
-            reclaim_screen();
-            return false;
-        }
-        return true;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window.sdl, &x, &y);
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    if (window.switched) {
+        if (width == window.width && height == window.height) return;
+        // The switch reported success and the window has another size: the
+        // display kept its mode. The game fills it as where no mode exists.
+        window.switched = false;
+        SDL_SetWindowFullscreen(window.sdl, 0);
+        if (fill_desktop(window) && !fit_offscreen()) restore_display_mode();
+        return;
     }
-    if (!window.switched) return true;
-    if (width == window.width && height == window.height) return true;
-    // The switch reported success and the window has another size: the
-    // display kept its mode. The game fills it as where no mode exists.
-    window.switched = false;
-    SDL_SetWindowFullscreen(window.sdl, 0);
-    if (fill_desktop(window) && !fit_offscreen()) restore_display_mode();
-    return false;
+    if (!window.fills_desktop || !window.has_shown || window.reclaims >= 3) return;
+    // A compositor may show the window at the size of its first picture, or
+    // where it places new windows, instead of the full screen asked for
+    // before the window was shown: asked again, a few times at most.
+    const int display = SDL_GetWindowDisplayIndex(window.sdl);
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    if (x == bounds.x && y == bounds.y && width == bounds.w && height == bounds.h) return;
+    ++window.reclaims;
+    reclaim_screen();
 }
 
 void reclaim_screen() {

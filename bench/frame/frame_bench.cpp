@@ -1,8 +1,9 @@
 // Median time of one frame of draw_scene, for the puzzle view and for the
 // menu, and the time from the start of the program's sequence to its first
 // frame on screen, on the display's screen: switched to 800 x 600 where it
-// offers that mode, else the frame stretched over the whole screen by the
-// swap. Also the swap interval the driver accepted. Needs a display;
+// offers that mode, else drawn at the picture's own size on the screen
+// (sharp), or with --stretched at 800 x 600 and stretched by the swap.
+// Also the swap interval the driver accepted. Needs a display;
 // run-frame-bench.sh provides them.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -59,6 +60,13 @@ void report(const char* what, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool stretched = false;
+    if (argc > 1 && std::string(argv[1]) == "--stretched") {
+        stretched = true;
+        --argc;
+        ++argv;
+    }
+    platform::draw_stretched(stretched);
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     // The game reads backgr.tga and writes its puzzle file in the current folder.
     const std::filesystem::path work =
@@ -81,8 +89,13 @@ int main(int argc, char** argv) {
     int screen_width = 0;
     int screen_height = 0;
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &screen_width, &screen_height);
-    std::printf("screen: %dx%d (%s)\n", screen_width, screen_height,
-                screen_width == 800 && screen_height == 600 ? "800 x 600" : "stretched presentation");
+    int32_t pixel_width = 0;
+    int32_t pixel_height = 0;
+    platform::frame_size_in_pixels(window, pixel_width, pixel_height);
+    std::printf("screen: %dx%d, frame drawn at %dx%d (%s)\n", screen_width, screen_height, pixel_width, pixel_height,
+                screen_width == 800 && screen_height == 600 ? "800 x 600"
+                : stretched                                 ? "stretched"
+                                                            : "sharp");
     std::printf("swap interval obtained: %d\n", platform::swap_interval());
     std::printf("frames per figure: %d\n", frames);
     std::printf("%-34s %7.3f ms\n", "start to first frame", startup);
