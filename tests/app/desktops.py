@@ -9,6 +9,9 @@ back from screenshots of the screen the player looks at.
   weston-wayland, mutter-wayland, kwin-wayland
         the same compositor, the game with no X display at all (natively
         on Wayland)
+  mutter-session
+        both displays named and no driver asked for: whichever the game
+        chooses
       Each: the picture is the centred 4:3 rectangle with black bars; the
       first click after start, on a shown grid cell, paints exactly that
       cell; the Menu corner opens the menu; holding Escape ends the game
@@ -287,6 +290,10 @@ def check_first_click(failures, screen, layout, before):
     cells = changed(shot)
     if not failures.check(cells, "a click on shown cell %s (screen %d,%d) painted nothing" % (target, x, y)):
         return False
+    if len(cells) > 3:
+        failures.check(False, "after a click on shown cell %s, %d cells look different: the picture itself changed"
+                       % (target, len(cells)))
+        return True
     failures.check(cells == [target] and shot.at(x, y) == FILLED,
                    "a click on shown cell %s painted %s (colour there %s)" % (target, cells, shot.at(x, y)))
     return True
@@ -298,15 +305,21 @@ def exit_label_ink(shot, layout):
     return any(max(shot.at(*layout.to_screen(x, y))) < 60 for x in range(41, 184, 2) for y in range(301, 336, 2))
 
 
-def check_menu(failures, screen, layout, painted):
+def check_menu(failures, screen, layout, painted, what):
+    """The Menu corner opens the menu, and the picture has kept its place
+    since the first frames."""
     before = screen.shot()
-    failures.check(not exit_label_ink(before, layout), "the puzzle view shows ink where the menu's Exit label goes")
+    if not failures.check(not exit_label_ink(before, layout),
+                          "%s: the puzzle view shows ink where the menu's Exit label goes, so the menu cannot be "
+                          "told from it" % what):
+        return
     screen.click(*layout.to_screen(20, 20))
 
     def menu(shot):
         return exit_label_ink(shot, layout) and not (painted and shot.at(*layout.cell_pixel(2, 3)) == FILLED)
-    _, ok = screen.wait_for("the menu", menu, timeout=10)
-    failures.check(ok, "a click on the Menu corner (window 20,20) did not open the menu")
+    shot, ok = screen.wait_for("the menu", menu, timeout=10)
+    if failures.check(ok, "a click on the Menu corner (window 20,20) did not open the menu"):
+        check_picture(failures, shot, layout, what + ", in the menu")
 
 
 def check_escape(failures, screen, game):
@@ -337,26 +350,34 @@ def play(failures, screen, game, what):
     painted = False
     if failures.check(board, "%s: no empty board where the 4:3 picture shows the grid" % what):
         painted = check_first_click(failures, screen, layout, layout.cell_colours(shot))
-    check_menu(failures, screen, layout, painted)
+    check_menu(failures, screen, layout, painted, what)
     check_escape(failures, screen, game)
 
 
-def check_compositor(name, native, binary, make_background):
+def check_compositor(name, way, binary, make_background):
     failures = Failures()
     compositor = desktop.COMPOSITORS[name]().start()
     game = None
     try:
-        if native:
+        if way == "wayland":
             env = compositor.wayland_env()
         else:
             env = compositor.xwayland_env()
-            env["SDL_VIDEODRIVER"] = "x11"
+            if way == "xwayland":
+                env["SDL_VIDEODRIVER"] = "x11"
         mode = xrandr_mode(compositor)
         print("%s on %s, XWayland %s, mode %s" % (name, compositor.outer.display, compositor.x_display, mode))
         screen = Screen(compositor.outer)
         screen.move_away()
         game = Game(binary, make_background, env, "game")
-        play(failures, screen, game, "%s %s" % (name, "natively" if native else "XWayland"))
+        if way == "session":
+            # The puzzle is generated once the window is shown.
+            game.layout()
+            found = subprocess.run(["xdotool", "search", "--name", CAPTION], env=compositor.xwayland_env(),
+                                   capture_output=True).stdout.split()
+            print("the game chose %s" % ("X11, through XWayland" if found else "Wayland"))
+        label = {"xwayland": "through XWayland", "wayland": "natively", "session": "in a session"}[way]
+        play(failures, screen, game, "%s %s" % (name, label))
         after = xrandr_mode(compositor)
         failures.check(after == mode, "XWayland's mode was %s before the game, %s after" % (mode, after))
     finally:
@@ -484,9 +505,9 @@ def check_sharp(size, binary, make_background):
 def main():
     case, binary, make_background = sys.argv[1:4]
     try:
-        m = re.fullmatch(r"(weston|mutter|kwin)-(xwayland|wayland)", case)
+        m = re.fullmatch(r"(weston|mutter|kwin)-(xwayland|wayland|session)", case)
         if m:
-            check_compositor(m.group(1), m.group(2) == "wayland", binary, make_background)
+            check_compositor(m.group(1), m.group(2), binary, make_background)
         elif case == "late-wm":
             check_late_wm(binary, make_background)
         elif case.startswith("sharp@"):

@@ -211,7 +211,7 @@ class Compositor:
     def x_answers(self):
         if not self.x_display:
             return False
-        result = subprocess.run(["xdpyinfo"], env=self.xwayland_env(), capture_output=True)
+        result = subprocess.run(["xrandr", "--current"], env=self.xwayland_env(), capture_output=True)
         return result.returncode == 0
 
     def prime_pointer(self):
