@@ -264,19 +264,17 @@ class Weston(Compositor):
         width, height = self.outer.size
         self.wayland_display = "wayland-test"
         env = self.outer.env(self.session.env())
-        # Its log goes to a file of its own, so that nothing else can print
-        # a line that looks like the one read back.
-        self.weston_log = os.path.join(self.session.root, "weston-core.log")
+        # Without --idle-time=0 weston dims and locks its screen after five
+        # minutes, which a slow run can reach.
         self.group = Group([weston, "--backend=x11-backend.so", "--xwayland", "--width=%d" % width,
                             "--height=%d" % height, "--idle-time=0", "--no-config",
-                            "--socket=" + self.wayland_display, "--log=" + self.weston_log],
-                           env, self.log_path)
+                            "--socket=" + self.wayland_display], env, self.log_path)
 
         def x_display():
-            m = re.search(r"xserver listening on display (:\d+)", read_file(self.weston_log))
+            m = re.search(r"xserver listening on display (:\d+)", read_file(self.log_path))
             return m and m.group(1)
         self.x_display = wait_until("weston's XWayland display", x_display, self.start_timeout,
-                                    self.group.process, self.weston_log)
+                                    self.group.process, self.log_path)
 
 
 class Mutter(Compositor):
