@@ -503,6 +503,7 @@ def check_sharp(size, binary, make_background):
 
 
 def main():
+    desktop.stop_on_sigterm()
     case, binary, make_background = sys.argv[1:4]
     try:
         m = re.fullmatch(r"(weston|mutter|kwin)-(xwayland|wayland|session)", case)

@@ -12,6 +12,7 @@ Run as a program it starts one for playing by hand:
   desktop.py weston|mutter|kwin [WIDTHxHEIGHT]
 prints the variables that put a program on it and waits for Ctrl-C.
 """
+import ctypes
 import os
 import re
 import shutil
@@ -21,9 +22,24 @@ import sys
 import tempfile
 import time
 
+PR_SET_PDEATHSIG = 1
+
 
 class DesktopError(Exception):
     pass
+
+
+def die_with_parent():
+    """Run in the child before exec: a test killed outright (a time-out)
+    takes its servers with it, though they run in sessions of their own."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def stop_on_sigterm():
+    """SIGTERM ends the test as Ctrl-C does, through its clean-up."""
+    def raise_exit(signum, frame):
+        raise SystemExit(128 + signum)
+    signal.signal(signal.SIGTERM, raise_exit)
 
 
 def wait_until(what, check, timeout, process=None, log=None):
@@ -72,7 +88,8 @@ class Group:
         self.log_path = log_path
         with open(log_path, "wb") as log:
             self.process = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT,
-                                            stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+                                            stdin=subprocess.DEVNULL, start_new_session=True,
+                                            preexec_fn=die_with_parent, **kwargs)
 
     def stop(self):
         for sig, wait in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
@@ -100,7 +117,7 @@ class Xvfb:
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             number = f.readline().strip()
@@ -144,7 +161,7 @@ class Session:
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--address=unix:path=%s/bus" % self.runtime,
              "--print-address=%d" % write_end],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             self.bus_address = f.readline().strip()
@@ -368,6 +385,7 @@ COMPOSITORS = {"weston": Weston, "mutter": Mutter, "kwin": KWin}
 
 
 def main():
+    stop_on_sigterm()
     if len(sys.argv) < 2 or sys.argv[1] not in COMPOSITORS:
         print(__doc__)
         sys.exit(2)
