@@ -1,0 +1,525 @@
+#!/usr/bin/env python3
+"""The real game on the desktops players run, each on private servers, read
+back from screenshots of the screen the player looks at.
+
+  weston-xwayland, mutter-xwayland, kwin-xwayland
+        the compositor nested in a 1920 x 1080 Xvfb, the game started with
+        both DISPLAY and WAYLAND_DISPLAY set, as a session starts it, on
+        SDL's X11 driver (so through XWayland)
+  weston-wayland, mutter-wayland, kwin-wayland
+        the same compositor, the game with no X display at all (natively
+        on Wayland)
+  mutter-session
+        both displays named and no driver asked for: whichever the game
+        chooses
+      Each: the picture is the centred 4:3 rectangle with black bars; the
+      first click after start, on a shown grid cell, paints exactly that
+      cell; the Menu corner opens the menu; holding Escape ends the game
+      with exit code 1; XWayland's mode is afterwards what it was before.
+  late-wm
+        a 1920 x 1080 Xvfb with no window manager until openbox starts
+        about a second after the game's window is up: afterwards the
+        picture still fills the screen undecorated, and holding Escape ends
+        the game with exit code 1 without a click first.
+  sharp@WIDTHxHEIGHT
+        over the empty grid of a new puzzle, the share of pixels that are
+        none of the grid's three flat colours (cell, grid line, centre line)
+        is no higher on a screen of that size than on an 800 x 600 one.
+
+Usage: desktops.py CASE DUDOVADO MAKE_BACKGROUND
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
+import desktop  # noqa: E402
+from e2e import FILLED, UNDECIDED, presentation, read_clue_counts  # noqa: E402
+
+CAPTION = "The Zemb - Dudovado Dozuruv"
+BAR = (0, 0, 0)
+GRID_LINE = (0, 0, 255)
+CENTRE_LINE = (255, 0, 255)
+# How far a pixel may be from a flat colour and still count as that
+# colour: far below the blend of two neighbours of the grid that a
+# filtered stretch makes.
+NEAR = 24
+
+
+class Failures:
+    """Checks that do not depend on each other all run, so that one run
+    says everything that is wrong."""
+
+    def __init__(self):
+        self.found = []
+
+    def check(self, condition, text):
+        if not condition:
+            self.found.append(text)
+            print("FAIL:", text, flush=True)
+        return condition
+
+    def finish(self):
+        if self.found:
+            print("%d check(s) failed" % len(self.found))
+            sys.exit(1)
+        print("ok")
+
+
+class Picture:
+    def __init__(self, data):
+        # Binary PPM: "P6", width, height, maximum value, one white space, pixels.
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.pixels = data[header.end():]
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+class Screen:
+    """What the player sees and touches: an X server's root window. A
+    compositor draws its pointer into the picture, so after each click the
+    pointer rests on plain background that no check reads."""
+
+    def __init__(self, server):
+        self.server = server
+        self.width, self.height = server.size
+        # Background near the bottom right corner of the picture, off the
+        # lines and columns that paper_extent samples, which the pointer's
+        # image (right of and below its hot spot) would cover.
+        self.rest = presentation(self.width, self.height)[1](700, 560)
+
+    def shot(self):
+        return Picture(self.server.run("import", "-window", "root", "-depth", "8", "ppm:-"))
+
+    def xdotool(self, *args):
+        self.server.run("xdotool", *args)
+
+    def click(self, x, y, button=1):
+        # A hand moves, then presses.
+        self.xdotool("mousemove", x, y)
+        time.sleep(0.1)
+        self.xdotool("click", button)
+        self.move_away()
+
+    def move_away(self):
+        time.sleep(0.1)
+        self.xdotool("mousemove", *self.rest)
+
+    def hold_key(self, key, process, seconds=0.3):
+        """Presses the key and releases it once the process has ended, or
+        after a press of the given length."""
+        self.xdotool("keydown", key)
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            pass
+        self.xdotool("keyup", key)
+
+    def wait_for(self, what, check, timeout=20.0):
+        """The first screenshot that passes check, or None with the last one."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.shot()
+            if check(shot):
+                return shot, True
+            if time.time() > deadline:
+                print("timed out after %g s waiting for %s" % (timeout, what), flush=True)
+                return shot, False
+            time.sleep(0.2)
+
+
+class Game:
+    """The real binary in a fresh folder with a background, standard error
+    kept in a file."""
+
+    def __init__(self, binary, make_background, env, name):
+        self.work = os.path.abspath(name)
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        subprocess.run([make_background, os.path.join(self.work, "backgr.tga")], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.err_path = os.path.join(self.work, "stderr.txt")
+        with open(self.err_path, "wb") as err:
+            self.process = subprocess.Popen([binary], cwd=self.work, env=env, stderr=err)
+
+    def stderr(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def layout(self, timeout=20.0):
+        """The board's place in the scene for the generated puzzle."""
+        generated = os.path.join(self.work, "generated.zmb")
+        deadline = time.time() + timeout
+        while not os.path.exists(generated) or os.path.getsize(generated) == 0:
+            if self.process.poll() is not None:
+                raise desktop.DesktopError("the game ended (code %d) before it generated a puzzle: %r"
+                                           % (self.process.returncode, self.stderr()))
+            if time.time() > deadline:
+                raise desktop.DesktopError("no generated.zmb after %g s" % timeout)
+            time.sleep(0.1)
+        # The file is written and read back at once; a moment more and it
+        # is whole.
+        time.sleep(0.2)
+        return Layout(*read_clue_counts(generated))
+
+    def ended(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class Layout:
+    """Scene positions of the board (puzzle plane at depth -30, 24 window
+    pixels to the unit, window 800 x 600) and the screen pixels where the
+    4:3 picture shows them."""
+
+    def __init__(self, height, width, row_clue_cells, col_clue_cells):
+        self.height, self.width = height, width
+        board_top = ((height + col_clue_cells) + 0.15) * 0.5
+        self.grid_top = board_top - col_clue_cells - 0.15
+        board_left = ((width + row_clue_cells) + 0.15) * -0.5
+        self.grid_left = row_clue_cells + board_left + 0.15
+
+    def on(self, screen_width, screen_height):
+        self.rect, self.to_screen = presentation(screen_width, screen_height)
+        return self
+
+    def scene_pixel(self, sx, sy):
+        return self.to_screen(int(round(400 + 24 * sx)), int(round(300 - 24 * sy)))
+
+    def cell_pixel(self, r, c):
+        return self.scene_pixel(self.grid_left + c + 0.5, self.grid_top - r - 0.5)
+
+    def cells(self):
+        return [(r, c) for r in range(self.height) for c in range(self.width)]
+
+    def cell_colours(self, shot):
+        return {rc: shot.at(*self.cell_pixel(*rc)) for rc in self.cells()}
+
+    def empty_board(self, shot):
+        """Every cell undecided, and half a cell beyond the grid's right and
+        bottom edges the background: the grid where the picture puts it,
+        not merely some cell under each point."""
+        beyond = (self.scene_pixel(self.grid_left + self.width + 0.5, self.grid_top - 0.5),
+                  self.scene_pixel(self.grid_left + 0.5, self.grid_top - self.height - 0.5))
+        return (all(colour == UNDECIDED for colour in self.cell_colours(shot).values())
+                and all(shot.at(*p) != UNDECIDED for p in beyond))
+
+
+def light(colour):
+    return min(colour) > 200
+
+
+def paper_extent(shot):
+    """The outermost light pixels along lines across the screen: the
+    picture's rectangle as left, top, right, bottom (inclusive)."""
+    w, h = shot.width, shot.height
+    rows = [h * k // 8 for k in range(1, 8)] + [0, h - 1]
+    cols = [w * k // 8 for k in range(1, 8)] + [0, w - 1]
+    lefts, rights, tops, bottoms = [], [], [], []
+    for y in rows:
+        xs = [x for x in range(w) if light(shot.at(x, y))]
+        if xs:
+            lefts.append(xs[0])
+            rights.append(xs[-1])
+    for x in cols:
+        ys = [y for y in range(h) if light(shot.at(x, y))]
+        if ys:
+            tops.append(ys[0])
+            bottoms.append(ys[-1])
+    if not lefts or not tops:
+        return None
+    return min(lefts), min(tops), max(rights), max(bottoms)
+
+
+def check_picture(failures, shot, layout, what):
+    """The picture fills the centred 4:3 rectangle and the bars around it are
+    plain black."""
+    left, top, width, height = layout.rect
+    expected = (left, top, left + width - 1, top + height - 1)
+    extent = paper_extent(shot)
+    if not failures.check(extent is not None, "%s: no picture on the screen" % what):
+        return
+    print("picture x %d..%d, y %d..%d (4:3 would be x %d..%d, y %d..%d)" % (
+        extent[0], extent[2], extent[1], extent[3], expected[0], expected[2], expected[1], expected[3]))
+    failures.check(extent == expected, "%s: the picture spans x %d..%d, y %d..%d, not the centred 4:3 rectangle "
+                   "x %d..%d, y %d..%d" % ((what,) + extent[0::2] + extent[1::2] + expected[0::2] + expected[1::2]))
+    bars = [(x, y) for y in range(0, shot.height, 8) for x in range(0, shot.width, 8)
+            if not (left - 1 <= x <= left + width and top - 1 <= y <= top + height)]
+    lit = [p for p in bars if shot.at(*p) != BAR]
+    failures.check(not lit, "%s: %d of %d sampled bar pixels are not black, e.g. %s is %s"
+                   % ((what, len(lit), len(bars)) + ((lit[0], shot.at(*lit[0])) if lit else (None, None))))
+
+
+def check_first_click(failures, screen, layout, before):
+    """The first click of the run, on a cell the picture shows, paints that
+    cell and nothing else; a second click tells a lost click from one that
+    lands elsewhere."""
+    target = (2, 3)
+    x, y = layout.cell_pixel(*target)
+
+    def changed(shot):
+        now = layout.cell_colours(shot)
+        return [rc for rc in layout.cells() if now[rc] != before[rc]]
+
+    def painted(shot):
+        return shot.at(x, y) == FILLED
+
+    # Only the painted colour ends the wait: for a frame or two after the
+    # click the compositor may still show its pointer over the cell.
+    screen.click(x, y)
+    shot, ok = screen.wait_for("the clicked cell to be painted", painted, timeout=10)
+    if not ok and not changed(shot):
+        screen.click(x, y)
+        shot, ok = screen.wait_for("the cell after a second click", painted, timeout=10)
+        if ok and changed(shot) == [target]:
+            failures.check(False, "the first click after start was lost (a second one painted the cell)")
+            return True
+    cells = changed(shot)
+    if not failures.check(cells, "a click on shown cell %s (screen %d,%d) painted nothing" % (target, x, y)):
+        return False
+    if len(cells) > 3:
+        failures.check(False, "after a click on shown cell %s, %d cells look different: the picture itself changed"
+                       % (target, len(cells)))
+        return True
+    failures.check(cells == [target] and shot.at(x, y) == FILLED,
+                   "a click on shown cell %s painted %s (colour there %s)" % (target, cells, shot.at(x, y)))
+    return True
+
+
+# The menu draws its Exit label in black at window pixels 41..183, 301..335,
+# where the puzzle view shows only background.
+def exit_label_ink(shot, layout):
+    return any(max(shot.at(*layout.to_screen(x, y))) < 60 for x in range(41, 184, 2) for y in range(301, 336, 2))
+
+
+def check_menu(failures, screen, layout, painted, what):
+    """The Menu corner opens the menu, and the picture has kept its place
+    since the first frames."""
+    before = screen.shot()
+    if not failures.check(not exit_label_ink(before, layout),
+                          "%s: the puzzle view shows ink where the menu's Exit label goes, so the menu cannot be "
+                          "told from it" % what):
+        return
+    screen.click(*layout.to_screen(20, 20))
+
+    def menu(shot):
+        return exit_label_ink(shot, layout) and not (painted and shot.at(*layout.cell_pixel(2, 3)) == FILLED)
+    shot, ok = screen.wait_for("the menu", menu, timeout=10)
+    if failures.check(ok, "a click on the Menu corner (window 20,20) did not open the menu"):
+        check_picture(failures, shot, layout, what + ", in the menu")
+
+
+def check_escape(failures, screen, game):
+    # The player holds Escape as a hand does, over a few frames.
+    screen.hold_key("Escape", game.process)
+    code = game.ended(10)
+    if code is None:
+        failures.check(False, "holding Escape did not end the game")
+        return
+    failures.check(code == 1, "exit code %d after Escape, not 1" % code)
+
+
+def xrandr_mode(compositor):
+    """The screen size and current mode that XWayland reports to clients."""
+    out = subprocess.run(["xrandr", "--current"], env=compositor.xwayland_env(), capture_output=True,
+                         text=True, timeout=20).stdout
+    screen = re.search(r"current (\d+ x \d+)", out)
+    current = re.search(r"^\s+(\S+)\s+[^\n]*\*", out, re.M)
+    return (screen and screen.group(1), current and current.group(1))
+
+
+def play(failures, screen, game, what):
+    """The checks that every desktop shares, from the first picture to the
+    end of the game."""
+    layout = game.layout().on(screen.width, screen.height)
+    shot, board = screen.wait_for("the empty board where the 4:3 picture shows it", layout.empty_board)
+    check_picture(failures, shot, layout, what)
+    painted = False
+    if failures.check(board, "%s: no empty board where the 4:3 picture shows the grid" % what):
+        painted = check_first_click(failures, screen, layout, layout.cell_colours(shot))
+    check_menu(failures, screen, layout, painted, what)
+    check_escape(failures, screen, game)
+
+
+def check_compositor(name, way, binary, make_background):
+    failures = Failures()
+    compositor = desktop.COMPOSITORS[name]().start()
+    game = None
+    try:
+        if way == "wayland":
+            env = compositor.wayland_env()
+        else:
+            env = compositor.xwayland_env()
+            if way == "xwayland":
+                env["SDL_VIDEODRIVER"] = "x11"
+        mode = xrandr_mode(compositor)
+        print("%s on %s, XWayland %s, mode %s" % (name, compositor.outer.display, compositor.x_display, mode))
+        screen = Screen(compositor.outer)
+        screen.move_away()
+        game = Game(binary, make_background, env, "game")
+        if way == "session":
+            # The puzzle is generated once the window is shown.
+            game.layout()
+            found = subprocess.run(["xdotool", "search", "--name", CAPTION], env=compositor.xwayland_env(),
+                                   capture_output=True).stdout.split()
+            print("the game chose %s" % ("X11, through XWayland" if found else "Wayland"))
+        label = {"xwayland": "through XWayland", "wayland": "natively", "session": "in a session"}[way]
+        play(failures, screen, game, "%s %s" % (name, label))
+        after = xrandr_mode(compositor)
+        failures.check(after == mode, "XWayland's mode was %s before the game, %s after" % (mode, after))
+    finally:
+        if game:
+            game.kill()
+        compositor.stop()
+    failures.finish()
+
+
+def game_window(server):
+    out = server.run("xdotool", "search", "--onlyvisible", "--name", CAPTION, check=False).decode().split()
+    return out[0] if out else None
+
+
+def window_frame(server, window):
+    """The window's parent below the root (a window manager's frame), and
+    its absolute geometry."""
+    info = server.run("xwininfo", "-id", window, check=False).decode()
+    geometry = tuple(int(re.search(pattern, info).group(1)) for pattern in (
+        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)", r"Width:\s+(\d+)",
+        r"Height:\s+(\d+)"))
+    tree = server.run("xwininfo", "-id", window, "-tree", check=False).decode()
+    parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+    root = re.search(r"Root window id: (0x[0-9a-f]+)", tree)
+    reparented = parent and root and parent.group(1) != root.group(1)
+    return reparented, geometry
+
+
+def check_late_wm(binary, make_background):
+    failures = Failures()
+    server = desktop.Xvfb("1920x1080")
+    session = desktop.Session()
+    game = None
+    wm = None
+    try:
+        screen = Screen(server)
+        game = Game(binary, make_background, server.env(session.env()), "game")
+        layout = game.layout().on(screen.width, screen.height)
+        window = desktop.wait_until("the game's window", lambda: game_window(server), 20, game.process)
+        _, board = screen.wait_for("the first board", layout.empty_board)
+        failures.check(board, "no board before the window manager started")
+        # A session still starting, or a window manager started again
+        # after a crash: it comes while the game runs.
+        time.sleep(1)
+        wm = desktop.Openbox(server)
+        desktop.wait_until("openbox to take the game's window", lambda: window_frame(server, window)[0], 15)
+
+        def settled(shot):
+            left, top, width, height = layout.rect
+            return paper_extent(shot) == (left, top, left + width - 1, top + height - 1) and layout.empty_board(shot)
+        shot, _ = screen.wait_for("the picture to fill the screen again", settled, timeout=10)
+        check_picture(failures, shot, layout, "under a late openbox")
+        failures.check(layout.empty_board(shot), "under a late openbox: the board is not where the picture shows it")
+        _, geometry = window_frame(server, window)
+        failures.check(geometry == (0, 0, screen.width, screen.height),
+                       "under a late openbox the game's window is %dx%d at %d,%d" % (
+                           geometry[2], geometry[3], geometry[0], geometry[1]))
+        check_escape(failures, screen, game)
+    finally:
+        if game:
+            game.kill()
+        if wm:
+            wm.stop()
+        session.stop()
+        server.stop()
+    failures.finish()
+
+
+def off_grid_share(shot, layout):
+    """The share of pixels over the inside of the empty grid (a tenth of a
+    cell in from its border) that are near none of its flat colours."""
+    left, top, picture_width, picture_height = layout.rect
+    scale_x, scale_y = picture_width / 800, picture_height / 600
+
+    def screen_x(sx):
+        return left + (400 + 24 * sx) * scale_x
+
+    def screen_y(sy):
+        return top + (300 - 24 * sy) * scale_y
+    x0, x1 = int(screen_x(layout.grid_left + 0.1)), int(screen_x(layout.grid_left + layout.width - 0.1))
+    y0, y1 = int(screen_y(layout.grid_top - 0.1)), int(screen_y(layout.grid_top - layout.height + 0.1))
+    flat = (UNDECIDED, GRID_LINE, CENTRE_LINE)
+    total = off = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            c = shot.at(x, y)
+            total += 1
+            if all(max(abs(a - b) for a, b in zip(c, f)) > NEAR for f in flat):
+                off += 1
+    return off / total, total
+
+
+def measure_sharpness(binary, make_background, size):
+    server = desktop.Xvfb(size)
+    session = desktop.Session()
+    game = None
+    try:
+        screen = Screen(server)
+        game = Game(binary, make_background, server.env(session.env()), "game-" + size)
+        layout = game.layout().on(screen.width, screen.height)
+        shot, board = screen.wait_for("the empty board", layout.empty_board)
+        if not board:
+            raise desktop.DesktopError("no empty board on %s" % size)
+        share, total = off_grid_share(shot, layout)
+        print("%s: %.2f %% of %d grid pixels are none of the grid's colours" % (size, 100 * share, total))
+        game.process.terminate()
+        game.ended(10)
+        return share
+    finally:
+        if game:
+            game.kill()
+        session.stop()
+        server.stop()
+
+
+def check_sharp(size, binary, make_background):
+    failures = Failures()
+    small = measure_sharpness(binary, make_background, "800x600")
+    large = measure_sharpness(binary, make_background, size)
+    failures.check(large <= small, "at %s %.2f %% of the grid's pixels are none of its colours, at 800x600 %.2f %%"
+                   % (size, 100 * large, 100 * small))
+    failures.finish()
+
+
+def main():
+    desktop.stop_on_sigterm()
+    case, binary, make_background = sys.argv[1:4]
+    try:
+        m = re.fullmatch(r"(weston|mutter|kwin)-(xwayland|wayland|session)", case)
+        if m:
+            check_compositor(m.group(1), m.group(2), binary, make_background)
+        elif case == "late-wm":
+            check_late_wm(binary, make_background)
+        elif case.startswith("sharp@"):
+            check_sharp(case[len("sharp@"):], binary, make_background)
+        else:
+            print(__doc__)
+            sys.exit(2)
+    except desktop.DesktopError as error:
+        print("FAIL:", error)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
