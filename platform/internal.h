@@ -18,9 +18,10 @@ struct Window {
     int32_t width = 0;
     int32_t height = 0;
     bool fills_desktop = false;
-    bool switched = false;   // the display is in the game's mode
-    bool has_shown = false;  // has shown on the screen: a reparenting is a window manager's late arrival
-    int32_t reclaims = 0;    // full screen asked for again after the compositor gave another size
+    bool switched = false;         // the display is in the game's mode
+    bool has_shown = false;        // has shown on the screen: a reparenting is a window manager's late arrival
+    int32_t reclaims = 0;          // full screen asked for again after the compositor gave another size
+    bool manager_changed = false;  // a window manager came or went since the window showed
     // The drawable's size at the last swap.
     int32_t presented_width = 0;
     int32_t presented_height = 0;
@@ -94,10 +95,15 @@ void reset_messages();
 
 // window.cpp: gives back a switched mode or full screen, if still held.
 void give_back_display();
-// After the window moved or changed size: a window that has another size
+// Once the window has settled where it is: a window that has another size
 // than the mode it was switched to fills the desktop instead, at the
-// game's size; one that should fill the desktop and does not asks again.
+// game's size; one that should fill the desktop and does not asks again,
+// a few times at most.
 void check_placement();
+// The window moved or changed size: its placement is checked once it has
+// settled, when the messages are next polled after a moment.
+void placement_changed();
+void check_placement_when_due();
 // A window manager came or went: full screen, on top and focused again.
 void reclaim_screen();
 

@@ -125,7 +125,7 @@ bool decode(const SDL_Event& event, Message& message) {
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            check_placement();
+            placement_changed();
             fit_offscreen();
             message.kind = MessageKind::Size;
             message.x = event.window.data1;
@@ -138,7 +138,8 @@ bool decode(const SDL_Event& event, Message& message) {
             return true;
         }
         if (the_window && event.window.event == SDL_WINDOWEVENT_SHOWN) the_window->has_shown = true;
-        if (event.window.event == SDL_WINDOWEVENT_MOVED) check_placement();
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+            placement_changed();
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -169,7 +170,8 @@ bool decode(const SDL_Event& event, Message& message) {
         // takes it in and shows it again.
         if (the_window->has_shown && window_reparented(event.syswm.msg, the_window->sdl)) {
             the_window->reclaims = 0;
-            reclaim_screen();
+            the_window->manager_changed = true;
+            placement_changed();
             message.kind = MessageKind::Paint;
             return true;
         }
@@ -195,6 +197,8 @@ void take(const SDL_Event& event) {
 bool fill_queue() {
     if (!queue.empty()) return true;
     SDL_Event event;
+    while (SDL_PollEvent(&event)) take(event);
+    check_placement_when_due();
     while (SDL_PollEvent(&event)) take(event);
     if (signal_pending) {
         signal_pending = 0;

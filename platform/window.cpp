@@ -161,8 +161,10 @@ void check_placement() {
     int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetWindowPosition(window.sdl, &x, &y);
-    SDL_GetWindowSize(window.sdl, &width, &height);
+    if (!x11_driver() || !window_on_screen(window.sdl, x, y, width, height)) {
+        SDL_GetWindowPosition(window.sdl, &x, &y);
+        SDL_GetWindowSize(window.sdl, &width, &height);
+    }
     if (window.switched) {
         if (width == window.width && height == window.height) return;
         // The switch reported success and the window has another size: the
@@ -172,16 +174,46 @@ void check_placement() {
         if (fill_desktop(window) && !fit_offscreen()) restore_display_mode();
         return;
     }
-    if (!window.fills_desktop || !window.has_shown || window.reclaims >= 3) return;
-    // A compositor may show the window at the size of its first picture, or
-    // where it places new windows, instead of the full screen asked for
-    // before the window was shown: asked again, a few times at most.
+    if (!window.fills_desktop || !window.has_shown) return;
     const int display = SDL_GetWindowDisplayIndex(window.sdl);
     SDL_Rect bounds{};
     if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
-    if (x == bounds.x && y == bounds.y && width == bounds.w && height == bounds.h) return;
-    ++window.reclaims;
-    reclaim_screen();
+    const bool placed = x == bounds.x && y == bounds.y && width == bounds.w && height == bounds.h;
+    // A window manager that came late (or went) has settled in by now: it
+    // may have framed the window as an ordinary one, and it takes the focus.
+    const bool manager_changed = window.manager_changed;
+    window.manager_changed = false;
+    // A compositor may also show the window at the size of its first
+    // picture, or where it places new windows, instead of the full screen
+    // asked for before the window was shown: asked again, a few times at most.
+    if (!placed && window.reclaims < 5) {
+        ++window.reclaims;
+        reclaim_screen();
+    } else if (manager_changed) {
+        SDL_RaiseWindow(window.sdl);
+        SDL_SetWindowInputFocus(window.sdl);
+    }
+}
+
+namespace {
+
+// When the placement is looked at again: a window manager or compositor
+// answers a request in its own time, so the placement it settles on is
+// judged a moment after the last change, not at each step on the way.
+Uint32 check_due = 0;
+constexpr Uint32 settle_ms = 300;
+
+}  // namespace
+
+void placement_changed() {
+    check_due = SDL_GetTicks() + settle_ms;
+    if (check_due == 0) check_due = 1;
+}
+
+void check_placement_when_due() {
+    if (check_due == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), check_due) == SDL_FALSE) return;
+    check_due = 0;
+    check_placement();
 }
 
 void reclaim_screen() {
@@ -197,6 +229,7 @@ void reclaim_screen() {
     }
     SDL_RaiseWindow(window.sdl);
     SDL_SetWindowInputFocus(window.sdl);
+    placement_changed();
 }
 
 // Leaving either kind of full screen gives the desktop its own mode back;

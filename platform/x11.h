@@ -30,6 +30,9 @@ bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window);
 // True when a window manager took the window in (or gave it back to the
 // root at its end): one that came or went while the game runs.
 bool window_reparented(const SDL_SysWMmsg* message, SDL_Window* window);
+// Where the window really is on the screen, asked of the server: SDL's
+// own idea lags behind a window manager's frame.
+bool window_on_screen(SDL_Window* window, int& x, int& y, int& width, int& height);
 // True on the X server of a Wayland compositor.
 bool server_is_xwayland(SDL_Window* window);
 

@@ -115,4 +115,17 @@ bool server_is_xwayland(SDL_Window* window) {
     return name && std::strncmp(name, "XWAYLAND", 8) == 0;
 }
 
+bool window_on_screen(SDL_Window* window, int& x, int& y, int& width, int& height) {
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info)) return false;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 }  // namespace platform

@@ -15,6 +15,8 @@ them kill or disturb the server), so they may run beside the other tests.
   late-server       the X server accepts connections only after the game has
                     started, as a busy one may for a moment: the game waits
                     for it and shows its window, nothing on standard error
+                    (in namespaces of its own, so that no other server takes
+                    the display in between)
   message-box       a corrupt background shows a box named with its caption,
                     holding its text, that blocks start-up until dismissed;
                     the message is also on standard error. Each way a box can
@@ -63,35 +65,23 @@ class Server:
 
 
 class LateServer:
-    """An Xvfb started later on a display number that was free a moment ago.
-    Until then the number is held with the server's own lock file, so that no
-    other server takes it in between."""
+    """An Xvfb started later, on a display of a private network and mount
+    namespace (see check_late_server), where no other server can take its
+    number in between or answer in its place."""
+
+    display = ":1"
 
     def __init__(self):
-        # Servers refuse a number whose lock names a live process. Another
-        # server may take the number before the lock is made: then again.
-        while True:
-            probe = Server()
-            self.display = probe.display
-            probe.stop()
-            self.lock = "/tmp/.X%s-lock" % self.display[1:]
-            try:
-                fd = os.open(self.lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
-            except FileExistsError:
-                continue
-            os.write(fd, b"%10d\n" % os.getpid())
-            os.close(fd)
-            break
         self.process = None
 
     def start(self):
-        os.unlink(self.lock)
-        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+        # A fresh server with no other client resets when its last client
+        # goes, as SDL's probe of the display does: not what is tested here.
+        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                                         "-noreset"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
-        if os.path.exists(self.lock) and self.process is None:
-            os.unlink(self.lock)
         if self.process and self.process.poll() is None:
             self.process.terminate()
             self.process.wait()
@@ -304,6 +294,17 @@ def check_window_destroyed(binary, make_background, runs=30):
 
 
 def check_late_server(binary, make_background):
+    # X servers meet their clients through sockets in /tmp/.X11-unix and
+    # abstract ones of the network namespace, and pick numbers by lock files
+    # in /tmp: a namespace of its own, with a /tmp of its own, keeps the
+    # number free until the late start, whatever else runs beside.
+    if not os.environ.get("DUDOVADO_PRIVATE_DISPLAYS"):
+        unshare = ["unshare", "--mount", "--net", "--fork"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+        env = dict(os.environ, DUDOVADO_PRIVATE_DISPLAYS="1")
+        sys.exit(subprocess.run(unshare + [sys.executable] + sys.argv, env=env).returncode)
+    subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/tmp"], check=True)
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    os.chmod("/tmp/.X11-unix", 0o1777)
     server = LateServer()
     work = fresh_folder(os.getcwd(), "late-server", make_background)
     game = Game(binary, server, work)
