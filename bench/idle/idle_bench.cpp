@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,10 +166,10 @@ void long_play(double minutes) {
     }
     samples.emplace_back(seconds_since(start), memory());
     std::printf("long play, %.1f min; memory every minute:\n", seconds_since(start) / 60);
-    double shown = -60;
+    double minute = 0;
     for (const auto& [t, m] : samples) {
-        if (t - shown < 60 && &m != &samples.back().second) continue;
-        shown = t;
+        if (t < minute && &m != &samples.back().second) continue;
+        minute = std::floor(t / 60) * 60 + 60;
         std::printf("  %6.0f s  RSS %6.1f MB  PSS %6.1f MB\n", t, mb(m.rss_kb), mb(m.pss_kb));
     }
     // Levelling off shows as no growth over the second half.
@@ -235,6 +236,8 @@ Options parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
+    // Figures show as they are taken, also when written to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The watcher takes no signal, so that every signal reaches the game's
     // thread, whatever way the game waits for them.
     sigset_t all;
