@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -208,22 +209,86 @@ std::string find_face_file(int& index) {
     return file;
 }
 
-void build_glyph(FT_Face face, GLUtesselator* tess, int code) {
-    const FT_UInt index = FT_Get_Char_Index(face, ansi_to_unicode(code));
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return;
-    const FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-    const double em = face->units_per_EM;
-    const FT_Glyph_Metrics& m = slot->metrics;
+// The face stays open for the whole run, and each glyph's list is built the
+// first time print_text meets its code: the first frame needs a dozen of the
+// 255, and tessellating and compiling all of them was most of the font's
+// share of the start-up. The metrics are all read when the font is built, so
+// widths never wait for a list.
+struct FontSource {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    GLUtesselator* tess = nullptr;
+    std::bitset<256> unbuilt;  // codes with an outline whose list is still undefined
+};
+
+FontSource source;
+
+// Only a new rendering context (the tests open one per case) builds the
+// font a second time; its lists start undefined.
+void close_font_source() {
+    if (source.tess) gluDeleteTess(source.tess);
+    if (source.face) FT_Done_Face(source.face);
+    if (source.library) FT_Done_FreeType(source.library);
+    source = FontSource{};
+}
+
+bool open_font_source() {
+    int index = 0;
+    const std::string file = find_face_file(index);
+    if (file.empty() || FT_Init_FreeType(&source.library) != 0) return false;
+    if (FT_New_Face(source.library, file.c_str(), index, &source.face) != 0) {
+        source.face = nullptr;
+        return false;
+    }
+    FT_Select_Charmap(source.face, FT_ENCODING_UNICODE);
+    return FT_IS_SCALABLE(source.face) && source.face->units_per_EM > 0;
+}
+
+// The code's outline in the glyph slot, or null.
+FT_Outline* load_outline(int code) {
+    const FT_UInt index = FT_Get_Char_Index(source.face, ansi_to_unicode(code));
+    if (FT_Load_Glyph(source.face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+        return nullptr;
+    if (source.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+    return &source.face->glyph->outline;
+}
+
+void read_metrics(int code) {
+    if (!load_outline(code)) return;
+    const double em = source.face->units_per_EM;
+    const FT_Glyph_Metrics& m = source.face->glyph->metrics;
     glyph_metrics[code] = {
         static_cast<float>(m.width / em),        static_cast<float>(m.height / em),
         static_cast<float>(m.horiBearingX / em), static_cast<float>(m.horiBearingY / em),
         static_cast<float>(m.horiAdvance / em),  0.0f,
     };
+    source.unbuilt.set(code);
+}
 
-    OutlineWalk walk{em, {}, {}};
+GLUtesselator* tessellator() {
+    if (source.tess) return source.tess;
+    GLUtesselator* tess = gluNewTess();
+    if (!tess) return nullptr;
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, callback(on_begin));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, callback(on_edge_flag));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, callback(on_vertex));
+    gluTessCallback(tess, GLU_TESS_END_DATA, callback(on_end));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, callback(on_combine));
+    gluTessNormal(tess, 0.0, 0.0, 1.0);
+    source.tess = tess;
+    return tess;
+}
+
+// Compiles the list only: nothing of it is drawn, and no state of the frame
+// being drawn changes.
+void build_glyph(int code) {
+    source.unbuilt.reset(code);
+    FT_Outline* outline = load_outline(code);
+    GLUtesselator* tess = tessellator();
+    if (!outline || !tess) return;
+    OutlineWalk walk{static_cast<double>(source.face->units_per_EM), {}, {}};
     const FT_Outline_Funcs funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
-    FT_Outline_Decompose(&slot->outline, &funcs, &walk);
+    FT_Outline_Decompose(outline, &funcs, &walk);
     // The walk closes each contour on its first point; the polygon needs it
     // once, and a contour of fewer than three points encloses nothing.
     for (Contour& contour : walk.contours)
@@ -231,7 +296,7 @@ void build_glyph(FT_Face face, GLUtesselator* tess, int code) {
             contour.pop_back();
     std::erase_if(walk.contours, [](const Contour& c) { return c.size() < 3; });
 
-    const bool even_odd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+    const bool even_odd = (outline->flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
     const std::vector<Point> triangles = tessellate(tess, walk.contours, even_odd);
     glNewList(font_base + code, GL_COMPILE);
     emit_glyph(triangles, walk.contours);
@@ -242,31 +307,15 @@ void build_glyph(FT_Face face, GLUtesselator* tess, int code) {
 }  // namespace
 
 void build_font() {
+    close_font_source();
     font_base = glGenLists(256);
     // Nothing here is reported: without a face every list stays empty and
     // every advance 0, and the game goes on without text.
-    int index = 0;
-    const std::string file = find_face_file(index);
-    if (file.empty()) return;
-    FT_Library library;
-    if (FT_Init_FreeType(&library) != 0) return;
-    FT_Face face;
-    if (FT_New_Face(library, file.c_str(), index, &face) == 0) {
-        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
-            GLUtesselator* tess = gluNewTess();
-            gluTessCallback(tess, GLU_TESS_BEGIN_DATA, callback(on_begin));
-            gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, callback(on_edge_flag));
-            gluTessCallback(tess, GLU_TESS_VERTEX_DATA, callback(on_vertex));
-            gluTessCallback(tess, GLU_TESS_END_DATA, callback(on_end));
-            gluTessCallback(tess, GLU_TESS_COMBINE_DATA, callback(on_combine));
-            gluTessNormal(tess, 0.0, 0.0, 1.0);
-            for (int code = 0; code < glyph_count; ++code) build_glyph(face, tess, code);
-            gluDeleteTess(tess);
-        }
-        FT_Done_Face(face);
+    if (!open_font_source()) {
+        close_font_source();
+        return;
     }
-    FT_Done_FreeType(library);
+    for (int code = 0; code < glyph_count; ++code) read_metrics(code);
 }
 
 void print_text(const char* format, ...) {
@@ -278,7 +327,11 @@ void print_text(const char* format, ...) {
     va_end(args);
     const size_t count = std::strlen(text);
     float width = 0.0f;
-    for (size_t i = 0; i < count; ++i) width += glyph_metrics[static_cast<unsigned char>(text[i])].advance;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char code = static_cast<unsigned char>(text[i]);
+        if (source.unbuilt.test(code)) build_glyph(code);
+        width += glyph_metrics[code].advance;
+    }
 
     glPushMatrix();
     if (text_align == Centred)

@@ -19,7 +19,9 @@ struct GlyphMetrics {
 };
 
 // List font_base + c draws character code c (Windows-1252) and moves the
-// origin right by its advance. The list of code 255 is never defined.
+// origin right by its advance; it is defined once print_text has printed c.
+// The metrics of every code are there from build_font on. The list of code
+// 255 is never defined.
 extern uint32_t font_base;
 extern GlyphMetrics glyph_metrics[256];
 // Not restored after printing: every drawing routine sets it first.

@@ -3,6 +3,7 @@
 // background texture's tint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -389,6 +390,48 @@ TEST_F(FrameTest, FontHasAdvancesForItsCodesAndNoneFor255) {
     for (const char* c = notice_text; *c; ++c) width += glyph_metrics[static_cast<unsigned char>(*c)].advance;
     const double half_view = 20 * std::tan(22.5 * M_PI / 180.0) * 4 / 3;
     EXPECT_LT(width, 2 * (half_view - 0.5));
+}
+
+static size_t differing_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// A glyph's list is compiled within the frame that first prints it; that
+// frame must already be the one every later frame repeats.
+TEST_F(FrameTest, FirstFrameThatPrintsAGlyphEqualsItsRepeat) {
+    start();
+    const struct {
+        const char* what;
+        int32_t mode;
+        int32_t page;
+    } screens[] = {{"puzzle view", 1, 2}, {"menu", 0, 2}, {"Options", 0, Options}, {"About", 0, About}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.what);
+        game_mode = screen.mode;
+        menu_page = screen.page;
+        draw();
+        const std::vector<uint8_t> first = frame;
+        draw();
+        EXPECT_EQ(differing_bytes(first, frame), 0u);
+    }
+}
+
+// A new rendering context gets the font built again, with every list to be
+// compiled anew in it.
+TEST_F(FrameTest, SecondContextDrawsTheSameText) {
+    game_mode = 0;
+    menu_page = About;
+    start();
+    draw();
+    const std::vector<uint8_t> first = frame;
+    EXPECT_GT(count(-8, -6.6, 9, -7.3, 20, dark), 100);  // the notice
+    platform::close_test_window();
+    start();
+    draw();
+    EXPECT_EQ(differing_bytes(first, frame), 0u);
 }
 
 // Every element is multiplied by the mean of the picture's corners: here
