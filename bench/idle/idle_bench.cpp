@@ -56,7 +56,7 @@ double seconds_since(int64_t ns) { return static_cast<double>(realtime_ns() - ns
 
 // The game's thread writes the counter; a relaxed load of an aligned word
 // is all a sample needs.
-uint32_t frames() { return __atomic_load_n(&frames_drawn, __ATOMIC_RELAXED); }
+uint32_t frames() { return frames_drawn.load(std::memory_order_relaxed); }
 
 // utime + stime in seconds, from a stat file of /proc: the process's counts
 // all of its threads, live and ended.
