@@ -122,7 +122,11 @@ bool fill_desktop(Window& window) {
         SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
         covered = true;
     }
-    if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
+    // With nobody to act on it, SDL waits a tenth of a second for the request
+    // to take effect when the window shows; the bounds cover the screen
+    // already. A window manager that comes later is asked then.
+    const bool asked = !x11_driver() || window_manager_present(window.sdl);
+    if (asked && SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
     window.fills_desktop = covered;
     return covered;
 }

@@ -33,6 +33,8 @@ bool window_reparented(const SDL_SysWMmsg* message, SDL_Window* window);
 // Where the window really is on the screen, asked of the server: SDL's
 // own idea lags behind a window manager's frame.
 bool window_on_screen(SDL_Window* window, int& x, int& y, int& width, int& height);
+// True when a window manager runs on the window's screen.
+bool window_manager_present(SDL_Window* window);
 // True on the X server of a Wayland compositor.
 bool server_is_xwayland(SDL_Window* window);
 

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -126,6 +127,28 @@ bool window_on_screen(SDL_Window* window, int& x, int& y, int& width, int& heigh
     width = attributes.width;
     height = attributes.height;
     return true;
+}
+
+// A window manager that follows the common desktop conventions names its
+// own window on the root. Only the root is asked: a manager that died may
+// leave a name behind whose window is gone, and asking that window would be
+// an error of the game's.
+bool window_manager_present(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info)) return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
+    const bool named = status == Success && type == XA_WINDOW && format == 32 && count == 1;
+    if (data) XFree(data);
+    return named;
 }
 
 }  // namespace platform

@@ -105,7 +105,7 @@ TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     // The window's own size messages have arrived by then.
     run_until("the first frames", [n = 0]() mutable { return ++n > 3; });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_NE(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_TRUE(platform::holds_display());
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(sdl_window, &w, &h);
@@ -137,7 +137,7 @@ TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     SDL_PushEvent(&escape);
     EXPECT_EQ(main_loop(window), 1);
     EXPECT_EQ(frames_drawn, 1u);
-    EXPECT_EQ(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FALSE(platform::holds_display());
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
 }
 
