@@ -142,9 +142,7 @@ TEST(PointToPixel, TakesThePixelUnderThePointsCentre) {
 TEST(PointToFrame, FollowsTheScaleOfTheDesktop) {
     constexpr int32_t points_wide = 1280;
     constexpr int32_t points_high = 720;
-    const struct {
-        int32_t x, y;
-    } targets[] = {{0, 0}, {799, 599}, {83, 40}, {84, 41}, {400, 300}, {318, 469}};
+    const struct { int32_t x, y; } targets[] = {{0, 0}, {799, 599}, {83, 40}, {84, 41}, {400, 300}, {318, 469}};
     for (const double scale : {1.0, 1.5, 2.0}) {
         const auto drawable_width = static_cast<int32_t>(points_wide * scale);
         const auto drawable_height = static_cast<int32_t>(points_high * scale);
