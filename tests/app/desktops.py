@@ -38,6 +38,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
 import desktop  # noqa: E402
 from e2e import FILLED, UNDECIDED, presentation, read_clue_counts  # noqa: E402
+from endings import Picture  # noqa: E402
 
 CAPTION = "The Zemb - Dudovado Dozuruv"
 BAR = (0, 0, 0)
@@ -67,18 +68,6 @@ class Failures:
             print("%d check(s) failed" % len(self.found))
             sys.exit(1)
         print("ok")
-
-
-class Picture:
-    def __init__(self, data):
-        # Binary PPM: "P6", width, height, maximum value, one white space, pixels.
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
-        self.width, self.height = int(header.group(1)), int(header.group(2))
-        self.pixels = data[header.end():]
-
-    def at(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
 
 
 class Screen:

@@ -67,7 +67,7 @@ class Server:
 class LateServer:
     """An Xvfb started later, on a display of a private network and mount
     namespace (see check_late_server), where no other server can take its
-    number in between or answer in its place."""
+    number in between or answer in its place, nor see its lock file."""
 
     display = ":1"
 
@@ -78,7 +78,7 @@ class LateServer:
         # A fresh server with no other client resets when its last client
         # goes, as SDL's probe of the display does: not what is tested here.
         self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                                         "-noreset"],
+                                         "-noreset", "-nolock"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
@@ -295,16 +295,15 @@ def check_window_destroyed(binary, make_background, runs=30):
 
 def check_late_server(binary, make_background):
     # X servers meet their clients through sockets in /tmp/.X11-unix and
-    # abstract ones of the network namespace, and pick numbers by lock files
-    # in /tmp: a namespace of its own, with a /tmp of its own, keeps the
-    # number free until the late start, whatever else runs beside.
+    # abstract ones of the network namespace: namespaces of its own, with a
+    # socket folder of its own and a server that takes no lock file, keep
+    # the display free until the late start, whatever else runs beside.
     if not os.environ.get("DUDOVADO_PRIVATE_DISPLAYS"):
         unshare = ["unshare", "--mount", "--net", "--fork"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
         env = dict(os.environ, DUDOVADO_PRIVATE_DISPLAYS="1")
         sys.exit(subprocess.run(unshare + [sys.executable] + sys.argv, env=env).returncode)
-    subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/tmp"], check=True)
     os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
-    os.chmod("/tmp/.X11-unix", 0o1777)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp/.X11-unix"], check=True)
     server = LateServer()
     work = fresh_folder(os.getcwd(), "late-server", make_background)
     game = Game(binary, server, work)
