@@ -125,7 +125,12 @@ bool decode(const SDL_Event& event, Message& message) {
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            placement_changed();
+            // A compositor decides at once and tells the size it settled on;
+            // a window manager on X may move the window through several.
+            if (x11_driver())
+                placement_changed();
+            else
+                check_placement();
             fit_offscreen();
             message.kind = MessageKind::Size;
             message.x = event.window.data1;
