@@ -12,10 +12,12 @@ PACKAGE_BUILD ?= $(BUILD)-package
 FUZZ_SECONDS ?= 60
 
 # Stack use after return and initialisation order are off by default; the
-# D-Bus connection that SDL opens is the one leak left to the system.
+# D-Bus connection that SDL opens is the one leak left to the system, and
+# libraries stay loaded to the end so that leaks keep their library's name.
 SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
+	LD_PRELOAD=$(CURDIR)/$(SANITIZE_BUILD)/libkeep-loaded.so
 
 .PHONY: all deps check-build check-package build run test format-check test-plain sanitize memcheck bench \
 	install package package-check clean

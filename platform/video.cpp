@@ -15,15 +15,9 @@ namespace {
 
 bool x11 = false;
 
-// Defined only where a leak checker is linked in.
-extern "C" void __lsan_do_leak_check() __attribute__((weak));
-
 // Whatever way the process leaves, SDL goes last: it closes the connection
-// and puts back the X error handler it found. It also unloads the GL driver
-// and the libraries it opened, and what only their globals held would then
-// look lost to a leak checker, which therefore looks first.
+// and puts back the X error handler it found.
 void quit_sdl() {
-    if (__lsan_do_leak_check) __lsan_do_leak_check();
     if (!x_connection_lost()) SDL_Quit();
 }
 
