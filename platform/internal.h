@@ -83,6 +83,8 @@ void watch_endings();
 // window does; the window is gone for every call after it.
 void window_lost(Window* window);
 bool window_is_gone();
+// The size message of the game's size.
+Message size_message(Window* window);
 // Tells the procedure the game's size again (the frame has a new size in
 // pixels), which also draws the frame again.
 void queue_size(Window* window);

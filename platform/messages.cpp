@@ -232,13 +232,15 @@ void watch_endings() {
     if (x11_driver()) watch_x_errors();
 }
 
-void queue_size(Window* window) {
+Message size_message(Window* window) {
     Message size;
     size.window = window;
     size.kind = MessageKind::Size;
     client_size(window, size.x, size.y);
-    queue.push_back(size);
+    return size;
 }
+
+void queue_size(Window* window) { queue.push_back(size_message(window)); }
 
 void window_lost(Window* window) {
     if (window_gone) return;

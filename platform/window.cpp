@@ -88,11 +88,7 @@ void show_window(Window* window) {
     SDL_SetWindowInputFocus(window->sdl);
     fit_offscreen();
     // Showing a window tells its procedure the size it was shown at.
-    Message size;
-    size.window = window;
-    size.kind = MessageKind::Size;
-    client_size(window, size.x, size.y);
-    send_message(window, size);
+    send_message(window, size_message(window));
 }
 
 void client_size(Window* window, int32_t& width, int32_t& height) {

@@ -65,27 +65,6 @@ bool take_x_error(std::string& line) {
     return true;
 }
 
-bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window) {
-    if (!message || !window || message->subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& event = message->msg.x11.event;
-    if (event.type != DestroyNotify) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    return event.xdestroywindow.window == info.info.x11.window;
-}
-
-bool window_exists(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
-    XEvent event;
-    if (!XCheckTypedWindowEvent(display, info.info.x11.window, DestroyNotify, &event)) return true;
-    XPutBackEvent(display, &event);
-    return false;
-}
-
 namespace {
 
 bool x11_info(SDL_Window* window, SDL_SysWMinfo& info) {
@@ -93,14 +72,37 @@ bool x11_info(SDL_Window* window, SDL_SysWMinfo& info) {
     return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 
+// The X event in the message when it is of that type and about the window
+// itself (the first field after the common ones names the window for both
+// structure events asked about here).
+const XEvent* event_about(const SDL_SysWMmsg* message, SDL_Window* window, int type) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) return nullptr;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != type) return nullptr;
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info)) return nullptr;
+    const ::Window about = type == DestroyNotify ? event.xdestroywindow.window : event.xreparent.window;
+    return about == info.info.x11.window ? &event : nullptr;
+}
+
 }  // namespace
 
+bool window_destroyed(const SDL_SysWMmsg* message, SDL_Window* window) {
+    return event_about(message, window, DestroyNotify) != nullptr;
+}
+
 bool window_reparented(const SDL_SysWMmsg* message, SDL_Window* window) {
-    if (!message || message->subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& event = message->msg.x11.event;
-    if (event.type != ReparentNotify) return false;
+    return event_about(message, window, ReparentNotify) != nullptr;
+}
+
+bool window_exists(SDL_Window* window) {
     SDL_SysWMinfo info;
-    return x11_info(window, info) && event.xreparent.window == info.info.x11.window;
+    if (!x11_info(window, info)) return true;
+    Display* display = info.info.x11.display;
+    XEvent event;
+    if (!XCheckTypedWindowEvent(display, info.info.x11.window, DestroyNotify, &event)) return true;
+    XPutBackEvent(display, &event);
+    return false;
 }
 
 // Newer servers name themselves with an extension; older ones (22.1) only
