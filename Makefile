@@ -14,7 +14,11 @@ FUZZ_SECONDS ?= 60
 # Stack use after return and initialisation order are off by default; the
 # D-Bus connection that SDL opens is the one leak left to the system, and
 # libraries stay loaded to the end so that leaks keep their library's name.
-SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+# The runtime's record of the main thread's dynamic TLS blocks sometimes
+# holds a bogus block after a message box, and the leak check at exit then
+# crashes on it; without that record the check scans fewer places, so it can
+# report more, never less.
+SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0 \
 	UBSAN_OPTIONS=print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	LD_PRELOAD=$(CURDIR)/$(SANITIZE_BUILD)/libkeep-loaded.so
