@@ -152,12 +152,12 @@ TEST_F(Menu, HomePageWithoutABrowserSaysSo) {
         open_result = result;
         opened.clear();
         std::vector<std::string> boxes;
-        platform::set_message_box_handler(
+        fake_system::on_message_box(
             [&boxes](const std::string& text, const std::string& caption, platform::BoxIcon icon) {
                 boxes.push_back(caption + "|" + text + "|" + (icon == platform::BoxIcon::Error ? "error" : "none"));
             });
         menu_left_down(100, 240);
-        platform::set_message_box_handler({});
+        fake_system::on_message_box({});
         EXPECT_EQ(opened.size(), 1u);
         EXPECT_EQ(menu_page, 7);
         EXPECT_EQ(game_mode, 0);
