@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/desktop.h"
+
 namespace platform {
 
 // SDL's box draws itself on X11 and falls back to a dialog program
@@ -15,6 +17,6 @@ void show_message_box(const std::string& text, const std::string& caption, BoxIc
     SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
 }
 
-bool open_address(const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; }
+bool open_address(const std::string& address) { return desktop_open_address(address); }
 
 }  // namespace platform

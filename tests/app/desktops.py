@@ -39,9 +39,13 @@ back from screenshots of the screen the player looks at.
         takes one), the window covers nothing of the other, whose mode
         stays; a click on a cell paints it; Escape ends the game and every
         monitor has its mode back.
-  weston-outputs@WAY-WHICH (session or wayland; first or second)
+  weston-outputs@WAY (session or wayland)
         weston with a 1920 x 1080 output and a 1280 x 1024 one, the pointer
-        on the output named: the game fills that output and no other.
+        on the second, where weston shows new full-screen windows: the game
+        fills the first output, 4:3, and nothing of the second; a click on a
+        cell paints it. Wayland tells no client where the pointer is and
+        names no primary output, so natively the game takes the first
+        output the compositor lists.
   resize@WM-CHANGE (none or openbox; grow or shrink)
         Xorg's dummy driver, one monitor changed under the running game from
         1920 x 1080 to 3840 x 2160 or back: the picture is 4:3 at the new
@@ -722,34 +726,33 @@ def check_monitors(layout_name, wm_name, which, binary, make_background):
     failures.finish()
 
 
-def check_weston_outputs(way, which, binary, make_background):
+def check_weston_outputs(way, binary, make_background):
     failures = Failures()
     compositor = desktop.Weston(outputs=["1920x1080", "1280x1024"]).start()
     game = None
     try:
         screen = Screen(compositor.outer)
         outputs = compositor.output_rects()
-        chosen = ("first", "second").index(which)
-        other = outputs[1 - chosen]
-        region = Region(screen, outputs[chosen])
+        other = outputs[1]
+        region = Region(screen, outputs[0])
         # The compositor follows the outer pointer once it has crossed into
         # that output's window.
-        screen.xdotool("mousemove", *Region(screen, outputs[1 - chosen]).rest)
-        region.move_away()
+        Region(screen, other).move_away()
         env = compositor.xwayland_env() if way == "session" else compositor.wayland_env()
         game = Game(binary, make_background, env, "game")
         layout = game.layout().on(region.width, region.height)
-        what = "weston %s, the pointer on the %s output" % ("in a session" if way == "session" else "natively", which)
-        shot, ok = region.wait_for("the picture on the %s output" % which, settled_picture(layout))
+        what = "weston %s, two outputs" % ("in a session" if way == "session" else "natively")
+        shot, ok = region.wait_for("the picture on the first output", settled_picture(layout))
         check_picture(failures, shot, layout, what)
         whole = screen.shot()
         ox, oy, ow, oh = other
         # weston's panel runs along the top of each output: below it, an
-        # output that is not the game's shows weston's background, never
-        # the paper.
-        lit = [(x, y) for y in range(oy + 40, oy + oh, 8) for x in range(ox, ox + ow, 8) if light(whole.at(x, y))]
-        failures.check(not lit, "%s: the other output shows the game (%d sampled pixels lit, e.g. %s)"
-                       % (what, len(lit), lit[:1]))
+        # output that is not the game's shows weston's dark background, with
+        # at most the pointer's image (a few dozen light pixels) on it.
+        samples = [(x, y) for y in range(oy + 40, oy + oh, 8) for x in range(ox, ox + ow, 8)]
+        lit = [p for p in samples if light(whole.at(*p))]
+        failures.check(len(lit) * 100 < len(samples), "%s: the other output shows the game (%d of %d sampled pixels "
+                       "lit, e.g. %s)" % (what, len(lit), len(samples), lit[:1]))
         if ok:
             check_first_click(failures, region, layout, layout.cell_colours(shot))
         check_escape(failures, screen, game)
@@ -843,8 +846,8 @@ def main():
             check_scaled(name, float(scale) if "." in scale else int(scale), binary, make_background)
         elif re.fullmatch(r"monitors@(randr|xinerama)-(none|openbox)-(first|second)", case):
             check_monitors(*case[len("monitors@"):].split("-"), binary, make_background)
-        elif re.fullmatch(r"weston-outputs@(session|wayland)-(first|second)", case):
-            check_weston_outputs(*case[len("weston-outputs@"):].split("-"), binary, make_background)
+        elif re.fullmatch(r"weston-outputs@(session|wayland)", case):
+            check_weston_outputs(case[len("weston-outputs@"):], binary, make_background)
         elif re.fullmatch(r"resize@(none|openbox)-(grow|shrink)", case):
             check_resize(*case[len("resize@"):].split("-"), binary, make_background)
         else:
