@@ -46,6 +46,12 @@ back from screenshots of the screen the player looks at.
         cell paints it. Wayland tells no client where the pointer is and
         names no primary output, so natively the game takes the first
         output the compositor lists.
+  home-page@OPENER (missing, failing or working)
+        the Home Page button on an 800 x 600 Xvfb where no xdg-open is
+        found, where it finds no browser (exit code 3, as xdg-open's own),
+        or where it opens the address: the first two show a box captioned
+        "Home Page" and say on standard error that no browser could open
+        the address; the third hands xdg-open the address and shows nothing.
   resize@WM-CHANGE (none or openbox; grow or shrink)
         Xorg's dummy driver, one monitor changed under the running game from
         1920 x 1080 to 3840 x 2160 or back: the picture is 4:3 at the new
@@ -830,6 +836,59 @@ def check_resize(wm_name, change, binary, make_background):
     failures.finish()
 
 
+def check_home_page(opener, binary, make_background):
+    failures = Failures()
+    server = desktop.Xvfb("800x600")
+    session = desktop.Session()
+    game = None
+    try:
+        tools = os.path.join(session.root, "bin")
+        os.mkdir(tools)
+        opened = os.path.join(session.root, "opened")
+        if opener != "missing":
+            script = os.path.join(tools, "xdg-open")
+            with open(script, "w") as f:
+                f.write('#!/bin/sh\nexit 3\n' if opener == "failing" else '#!/bin/sh\nprintf %%s "$1" > "%s"\n' % opened)
+            os.chmod(script, 0o755)
+        env = server.env(session.env())
+        env["PATH"] = tools
+        screen = Screen(server)
+        screen.move_away()
+        game = Game(binary, make_background, env, "game")
+        layout = game.layout().on(screen.width, screen.height)
+        screen.wait_for("the first board", layout.empty_board)
+        screen.click(20, 20)
+        screen.wait_for("the menu", lambda shot: exit_label_ink(shot, layout), timeout=10)
+        screen.click(100, 240)
+        told = re.compile(r"Home Page: No browser could open https?://\S+\.")
+
+        def box():
+            # SDL's box names its window in UTF-8, which only xwininfo reads.
+            tree = server.run("xwininfo", "-root", "-tree", check=False).decode(errors="replace")
+            return [w for w in re.findall(r'^\s*(0x[0-9a-f]+) "Home Page": ', tree, re.M)
+                    if b"IsViewable" in server.run("xwininfo", "-id", w, check=False)]
+        if opener == "working":
+            time.sleep(2)
+            failures.check(not told.search(game.stderr()), "Home Page said no browser where xdg-open opened the "
+                           "address: %r" % game.stderr())
+            failures.check(not box(), "a box came up where xdg-open opened the address")
+            address = desktop.read_file(opened)
+            failures.check(re.fullmatch(r"https?://\S+", address), "xdg-open was handed %r, not the address" % address)
+        else:
+            deadline = time.time() + 10
+            while not (told.search(game.stderr()) and box()) and time.time() < deadline:
+                time.sleep(0.2)
+            failures.check(told.search(game.stderr()), "with xdg-open %s, nothing on standard error says so: %r"
+                           % (opener, game.stderr()))
+            failures.check(box(), "with xdg-open %s, no box captioned Home Page came up" % opener)
+    finally:
+        if game:
+            game.kill()
+        session.stop()
+        server.stop()
+    failures.finish()
+
+
 def main():
     desktop.stop_on_sigterm()
     case, binary, make_background = sys.argv[1:4]
@@ -848,6 +907,8 @@ def main():
             check_monitors(*case[len("monitors@"):].split("-"), binary, make_background)
         elif re.fullmatch(r"weston-outputs@(session|wayland)", case):
             check_weston_outputs(case[len("weston-outputs@"):], binary, make_background)
+        elif re.fullmatch(r"home-page@(missing|failing|working)", case):
+            check_home_page(case[len("home-page@"):], binary, make_background)
         elif re.fullmatch(r"resize@(none|openbox)-(grow|shrink)", case):
             check_resize(*case[len("resize@"):].split("-"), binary, make_background)
         else:
