@@ -63,7 +63,13 @@ int record_error(Display* display, XErrorEvent* error) {
 // Xlib ends the process when this returns, and what it prints itself
 // depends on the error number it got; one line of the game's own instead.
 // Nothing may talk to the server any more, not even on the way out.
+// SDL shows its message box from a child process of its own, which shares
+// this handler; that child, with SDL's threads left behind in the parent,
+// could wait for ever in the way out, so it leaves at once.
+const pid_t game_process = getpid();
+
 int lose_connection(Display* display) {
+    if (getpid() != game_process) _exit(1);
     connection_lost = true;
     std::fprintf(stderr, "Lost the connection to the X server %s.\n", DisplayString(display));
     std::exit(1);
