@@ -30,11 +30,13 @@ back from screenshots of the screen the player looks at.
         displays named, no driver asked for), the game's picture is 4:3 on
         the physical pixels and that share is no higher than when the game
         runs natively on the same compositor.
-  monitors@LAYOUT-WM-WHICH (randr or xinerama; none or openbox; first or second)
+  monitors@LAYOUT-WM-WHICH (randr, randr-unnamed or xinerama; none or
+  openbox; first or second)
         Xorg's dummy driver with a 1920 x 1080 monitor and a 1280 x 1024 one
         to its right. On RandR outputs the primary is the monitor named and
-        the pointer rests on the other one; under Xinerama, which names no
-        primary, the pointer rests on the monitor named. The picture is 4:3
+        the pointer rests on the other one; on RandR outputs with no
+        primary, and under Xinerama, which names none, the pointer rests on
+        the monitor named. The picture is 4:3
         on exactly that monitor (after the game's mode switch, where it
         takes one), the window covers nothing of the other, whose mode
         stays; a click on a cell paints it; Escape ends the game and every
@@ -664,7 +666,7 @@ def check_scaled(name, scale, binary, make_background):
 def check_monitors(layout_name, wm_name, which, binary, make_background):
     failures = Failures()
     try:
-        server = desktop.XorgDummy(["1920x1080", "1280x1024"], layout_name)
+        server = desktop.XorgDummy(["1920x1080", "1280x1024"], "xinerama" if layout_name == "xinerama" else "randr")
     except desktop.XorgDummy.Unavailable as why:
         print("skipped:", why)
         sys.exit(SKIPPED)
@@ -681,6 +683,8 @@ def check_monitors(layout_name, wm_name, which, binary, make_background):
             server.primary(chosen)
             pointer_on = other
         else:
+            if layout_name == "randr-unnamed":
+                server.primary(None)
             pointer_on = chosen
         server.run("xdotool", "mousemove", *Region(screen, before[pointer_on]).rest)
         if wm_name == "openbox":
@@ -903,8 +907,8 @@ def main():
         elif re.fullmatch(r"scaled@(weston|kwin)-[0-9.]+", case):
             name, scale = case[len("scaled@"):].split("-")
             check_scaled(name, float(scale) if "." in scale else int(scale), binary, make_background)
-        elif re.fullmatch(r"monitors@(randr|xinerama)-(none|openbox)-(first|second)", case):
-            check_monitors(*case[len("monitors@"):].split("-"), binary, make_background)
+        elif re.fullmatch(r"monitors@(randr|randr-unnamed|xinerama)-(none|openbox)-(first|second)", case):
+            check_monitors(*case[len("monitors@"):].rsplit("-", 2), binary, make_background)
         elif re.fullmatch(r"weston-outputs@(session|wayland)", case):
             check_weston_outputs(case[len("weston-outputs@"):], binary, make_background)
         elif re.fullmatch(r"home-page@(missing|failing|working)", case):

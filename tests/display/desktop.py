@@ -280,7 +280,11 @@ class XorgDummy:
         return sorted(rects)
 
     def primary(self, index):
-        self.run("xrandr", "--output", "DUMMY%d" % index, "--primary")
+        """The monitor the desktop names primary; None names none."""
+        if index is None:
+            self.run("xrandr", "--noprimary")
+        else:
+            self.run("xrandr", "--output", "DUMMY%d" % index, "--primary")
 
     def set_mode(self, index, size):
         """A monitor changes size as when a laptop is docked or a monitor's
