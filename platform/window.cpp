@@ -6,11 +6,6 @@
 
 namespace platform {
 
-Backend& backend() {
-    static Backend bd;
-    return bd;
-}
-
 namespace {
 
 // Whatever way the process leaves, SDL goes last: it closes the connection
