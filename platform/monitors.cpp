@@ -38,12 +38,15 @@ int32_t choose_monitor(const std::vector<Monitor>& monitors, int32_t primary, Po
 int32_t follow_monitor(const std::vector<Monitor>& monitors, const Monitor& previous, int32_t primary,
                        Pointer pointer) {
     const auto count = static_cast<int32_t>(monitors.size());
+    // A name tells monitors apart only where no other monitor bears it
+    // (SDL names every Wayland output "none").
+    int32_t named = 0;
+    for (const Monitor& m : monitors) named += !previous.name.empty() && m.name == previous.name ? 1 : 0;
     for (int32_t i = 0; i < count; ++i) {
         const Monitor& m = monitors[i];
         if (!has_area(m.bounds)) continue;
-        const bool same = previous.name.empty() || m.name.empty()
-                              ? m.bounds.x == previous.bounds.x && m.bounds.y == previous.bounds.y
-                              : m.name == previous.name;
+        const bool same =
+            named == 1 ? m.name == previous.name : m.bounds.x == previous.bounds.x && m.bounds.y == previous.bounds.y;
         if (same) return i;
     }
     return choose_monitor(monitors, primary, pointer);

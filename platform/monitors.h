@@ -32,8 +32,9 @@ struct Pointer {
 int32_t choose_monitor(const std::vector<Monitor>& monitors, int32_t primary, Pointer pointer);
 
 // The game's monitor after the monitors changed: the one of the same name,
-// else, where there are no names, the one that kept the old top left corner
-// (a change of mode keeps it); where it went away, a new choice as at start.
+// else, where names are missing or shared, the one that kept the old top
+// left corner (a change of mode keeps it); where it went away, a new choice
+// as at start.
 int32_t follow_monitor(const std::vector<Monitor>& monitors, const Monitor& previous, int32_t primary, Pointer pointer);
 
 }  // namespace platform

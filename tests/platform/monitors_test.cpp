@@ -111,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(Monitors, FollowMonitor,
                                     0,
                                     {true, 10, 10},
                                     1},
+                             // Names that several monitors share tell nothing.
+                             Change{"a name shared by every monitor",
+                                    {{{0, 0, 1920, 1080}, "none"}, {{1920, 0, 3840, 2160}, "none"}},
+                                    {{1920, 0, 1280, 1024}, "none"},
+                                    0,
+                                    {true, 10, 10},
+                                    1},
                              // Unplugged: chosen again as at start.
                              Change{"gone, the primary left", {was_left}, was_right, 0, {}, 0},
                              Change{"gone, the pointer on another",
