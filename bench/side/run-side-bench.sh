@@ -7,14 +7,17 @@
 # still for a second), click to the painted cell (the game paints at the
 # release, Pattern at the press), CPU of all threads per click, and memory 3 s
 # after the start and after MINUTES of clicks.
-# Usage: bench/side/run-side-bench.sh [BUILD_DIR] [--game BINARY] [--sizes "800x600 1920x1080"]
-#        [--runs N] [--clicks N] [--minutes M]
+# --baseline adds another build of the game to every round (an older
+# commit's, say), as a third column.
+# Usage: bench/side/run-side-bench.sh [BUILD_DIR] [--game BINARY] [--baseline BINARY]
+#        [--sizes "800x600 1920x1080"] [--runs N] [--clicks N] [--minutes M]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build
 case ${1:-} in -*|'') ;; *) build=$1; shift ;; esac
 build=$(cd "$build" && pwd)
 game=$build/shell/dudovado
+baseline=
 sizes="800x600 1920x1080"
 runs=9
 clicks=20
@@ -22,6 +25,7 @@ minutes=2
 while [ $# -gt 0 ]; do
     case $1 in
     --game) game=$(realpath "$2") ;;
+    --baseline) baseline=$(realpath "$2") ;;
     --sizes) sizes=$2 ;;
     --runs) runs=$2 ;;
     --clicks) clicks=$2 ;;
@@ -42,7 +46,7 @@ peer=$(command -v sgt-pattern || command -v pattern || true)
 
 # One private session bus for the whole run, as a desktop session has.
 if [ -z "${DUDOVADO_SIDE_BUS:-}" ]; then
-    DUDOVADO_SIDE_BUS=1 exec dbus-run-session -- "$0" "$build" --game "$game" --sizes "$sizes" \
+    DUDOVADO_SIDE_BUS=1 exec dbus-run-session -- "$0" "$build" --game "$game" ${baseline:+--baseline "$baseline"} --sizes "$sizes" \
         --runs "$runs" --clicks "$clicks" --minutes "$minutes"
 fi
 
@@ -93,6 +97,7 @@ spread() {
 
 echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "game: $game"
+[ -n "$baseline" ] && echo "baseline: $baseline"
 echo "peer: ${peer:-not installed}"
 for size in $sizes; do
     "$root/tests/display/start-xvfb.sh" "$work/display" "$size" >/dev/null
@@ -108,30 +113,34 @@ for size in $sizes; do
     done
     : > figures
     at=$(game_point "$size" 440 340)
-    # A start of each first, not measured, so that both meet a warm shader
+    # measure WHO OPTIONS...: one run of that program, clicked where it has
+    # its cells.
+    measure() {
+        who=$1
+        shift
+        case $who in
+        game|long_game) probe "$who" "$@" --at "$at" -- "$game" ;;
+        before|long_before) probe "$who" "$@" --at "$at" -- "$baseline" ;;
+        peer|long_peer) probe "$who" "$@" --at-window 0.7,0.7 --paints-at press -- "$peer" ;;
+        esac
+    }
+    who_all="game${baseline:+ before}${peer:+ peer}"
+    # A start of each first, not measured, so that all meet a warm shader
     # cache and warm files.
-    probe warmup --settle 300 -- "$game"
-    [ -n "$peer" ] && probe warmup --settle 300 -- "$peer"
+    for who in $who_all; do measure "$who" --settle 300; done
     i=0
     while [ $i -lt "$runs" ]; do
-        # The order alternates, so neither always starts right after the other.
-        if [ $((i % 2)) -eq 0 ] || [ -z "$peer" ]; then order="game peer"; else order="peer game"; fi
-        for who in $order; do
-            case $who in
-            game) probe game -- "$game" ;;
-            peer) [ -n "$peer" ] && probe peer -- "$peer" ;;
-            esac
-        done
+        # The order turns, so none always starts right after the same other.
+        order=$(echo $who_all | awk -v k="$i" '{ for (j = 0; j < NF; j++) printf "%s ", $((j + k) % NF + 1) }')
+        for who in $order; do measure "$who"; done
         i=$((i + 1))
     done
     for run in 1 2 3; do
-        probe game --clicks "$clicks" --at "$at" -- "$game"
-        [ -n "$peer" ] && probe peer --clicks "$clicks" --at-window 0.7,0.7 --paints-at press -- "$peer"
+        for who in $who_all; do measure "$who" --clicks "$clicks"; done
     done
     if [ "$minutes" != 0 ]; then
         seconds=$(awk -v m="$minutes" 'BEGIN { print m * 60 }')
-        probe long_game --memory "$seconds" --at "$at" -- "$game"
-        [ -n "$peer" ] && probe long_peer --memory "$seconds" --at-window 0.7,0.7 --paints-at press -- "$peer"
+        for who in $who_all; do measure "long_$who" --memory "$seconds"; done
     fi
     kill "$wm" 2>/dev/null || true
     wm=
@@ -140,17 +149,25 @@ for size in $sizes; do
 
     echo
     echo "screen $size, $runs starts each, 3 x $clicks clicks each, $minutes min of clicks each"
-    echo "| | game | peer |"
-    echo "|---|---|---|"
-    echo "| launch → whole first picture, ms | $(spread game picture) | $(spread peer picture) |"
-    echo "| launch → window mapped, ms | $(spread game mapped) | $(spread peer mapped) |"
-    echo "| click → painted cell, ms | $(spread game click_to_picture) | $(spread peer click_to_picture) |"
-    echo "| CPU per click, all threads, ms | $(spread game cpu_per_click) | $(spread peer cpu_per_click) |"
-    echo "| RSS 3 s after start, MB | $(spread long_game rss_before_clicks 1024) | $(spread long_peer rss_before_clicks 1024) |"
     growth() {
         awk -v name="$1" '$1 == name && $2 == "rss_before_clicks" { a = $3 } $1 == name && $2 == "rss_after_clicks" { b = $3 }
             END { if (a == "" || b == "") printf "-"; else printf "%+.1f", (b - a) / 1024 }' figures
     }
-    echo "| RSS growth over $minutes min of clicks, MB | $(growth long_game) | $(growth long_peer) |"
+    # row TITLE KEY [PREFIX] [SCALE]: one figure of every program.
+    row() {
+        line="| $1 |"
+        for who in $who_all; do line="$line $(spread "${3:-}$who" "$2" "${4:-1}") |"; done
+        echo "$line"
+    }
+    echo "| | $(echo $who_all | sed 's/ / | /g') |"
+    echo "|---|$(echo $who_all | sed 's/[^ ]*/---|/g; s/ //g')"
+    row "launch → whole first picture, ms" picture
+    row "launch → window mapped, ms" mapped
+    row "click → painted cell, ms" click_to_picture
+    row "CPU per click, all threads, ms" cpu_per_click
+    row "RSS 3 s after start, MB" rss_before_clicks long_ 1024
+    line="| RSS growth over $minutes min of clicks, MB |"
+    for who in $who_all; do line="$line $(growth "long_$who") |"; done
+    echo "$line"
     grep -h ' missed [1-9]' figures | sed 's/^/missed clicks: /' || true
 done

@@ -1,8 +1,9 @@
 // Measures a program from outside, as a player sees it on the X server:
 // launches it and watches the screen until its first picture stands still,
-// then, on request, clicks into its window and times each click to the
-// painted pixels, and reads its CPU and memory from /proc. It knows nothing
-// of the program it runs, so the game and a peer are measured alike.
+// then, on request, clicks into its window (left and right in turn) and
+// times each click to the painted pixels, and reads its CPU and memory
+// from /proc. It knows nothing of the program it runs, so the game and a
+// peer are measured alike.
 //
 // Usage: dudovado-screen-probe [options] -- PROGRAM [ARGS...]
 //   --clicks N          clicks after the start (default 0)
@@ -12,6 +13,7 @@
 //   --click-gap MS      pause between clicks (default 600)
 //   --settle MS         how long the screen must stand still (default 1000)
 //   --memory SECONDS    clicks for that long instead of --clicks, memory before and after
+//   --trace             prints each change of the screen during the start, with its rows
 // Prints one "key value" line per figure; times in milliseconds from the
 // launch, memory in kilobytes.
 #include <X11/Xatom.h>
@@ -55,13 +57,15 @@ struct Options {
     int click_gap_ms = 600;
     int settle_ms = 1000;
     double memory_seconds = 0;
+    bool trace = false;
     std::vector<char*> command;
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: dudovado-screen-probe [--clicks N] [--at X,Y | --at-window FX,FY] "
-                 "[--paints-at press|release] [--click-gap MS] [--settle MS] [--memory SECONDS] -- PROGRAM...\n");
+                 "[--paints-at press|release] [--click-gap MS] [--settle MS] [--memory SECONDS] [--trace] -- "
+                 "PROGRAM...\n");
     std::exit(2);
 }
 
@@ -71,6 +75,10 @@ Options parse(int argc, char** argv) {
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--") break;
+        if (arg == "--trace") {
+            o.trace = true;
+            continue;
+        }
         if (i + 1 >= argc) usage();
         const char* value = argv[++i];
         if (arg == "--clicks") {
@@ -120,14 +128,27 @@ public:
         XDestroyImage(image_);
         shmdt(shm_.shmaddr);
     }
-    // Whether the screen differs from the last grab.
+    // Whether the screen differs from the last grab; the rows that differ
+    // are counted in changed_rows.
     bool grab_changed() {
         XShmGetImage(display_, DefaultRootWindow(display_), image_, 0, 0, AllPlanes);
-        const size_t size = static_cast<size_t>(image_->bytes_per_line) * height;
+        const size_t stride = static_cast<size_t>(image_->bytes_per_line);
+        const size_t size = stride * height;
         const bool changed = last_.size() != size || std::memcmp(last_.data(), image_->data, size) != 0;
+        if (changed && trace) {
+            first_row = -1;
+            last_row = -1;
+            for (int y = 0; y < height && last_.size() == size; ++y)
+                if (std::memcmp(last_.data() + y * stride, image_->data + y * stride, stride) != 0) {
+                    if (first_row < 0) first_row = y;
+                    last_row = y;
+                }
+        }
         if (changed) last_.assign(image_->data, image_->data + size);
         return changed;
     }
+    bool trace = false;
+    int first_row = -1, last_row = -1;
     int width = 0, height = 0;
 
 private:
@@ -237,6 +258,7 @@ int main(int argc, char** argv) {
     XSelectInput(display, root, SubstructureNotifyMask);
     auto screen = std::make_unique<ScreenGrab>(display);
     screen->grab_changed();
+    screen->trace = options.trace;
 
     const Clock::time_point launched = Clock::now();
     pid_t pid = -1;
@@ -255,6 +277,8 @@ int main(int argc, char** argv) {
         }
         if (screen->grab_changed()) {
             last_change = ms_since(launched);
+            if (options.trace)
+                std::printf("change %.1f rows %d-%d\n", last_change, screen->first_row, screen->last_row);
             still_since = Clock::now();
         } else if (last_change >= 0 && ms_since(still_since) >= options.settle_ms) {
             break;
@@ -295,8 +319,11 @@ int main(int argc, char** argv) {
                                               : clicks < options.clicks;
         };
         while (more()) {
+            // Left and right in turn: each click changes the cell, in either
+            // program, whatever it showed before.
+            const unsigned int button = clicks % 2 == 0 ? 1 : 3;
             const std::vector<unsigned long> before = patch(display, x, y);
-            XTestFakeButtonEvent(display, 1, True, 0);
+            XTestFakeButtonEvent(display, button, True, 0);
             XSync(display, False);
             Clock::time_point sent = Clock::now();
             if (options.paints_at_press) {
@@ -307,7 +334,7 @@ int main(int argc, char** argv) {
                 sleep_ms(100);
             }
             const std::vector<unsigned long> pressed = patch(display, x, y);
-            XTestFakeButtonEvent(display, 1, False, 0);
+            XTestFakeButtonEvent(display, button, False, 0);
             XSync(display, False);
             sent = Clock::now();
             if (!options.paints_at_press) {
