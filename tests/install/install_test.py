@@ -356,8 +356,8 @@ def play(tree, display, with_picture):
         while not os.path.exists(generated) and game.poll() is None and time.time() < deadline:
             time.sleep(0.1)
         check(os.path.exists(generated), what + ": no generated.zmb in the per-user folder")
+        # Written under another name and renamed: whole once it exists.
         if os.path.exists(generated):
-            time.sleep(0.2)
             cells = board_cells(generated)
             deadline = time.time() + 15
             while True:
@@ -372,15 +372,16 @@ def play(tree, display, with_picture):
             strip = [shot(x, y) for x in range(0, 800, 7) for y in range(575, 600, 6)]
             white = all(p == (255, 255, 255) for p in strip)
             check(white != with_picture, what + ": the background is %s" % ("white" if white else "not white"))
-        # A press held over a few frames, as a hand presses it.
+        # Held, as a hand holds it, until the game has ended: Escape is
+        # acted on after a frame drawn while it is down.
         subprocess.run(["xdotool", "keydown", "Escape"], env=env, check=True)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "keyup", "Escape"], env=env, check=True)
         try:
             code = game.wait(timeout=10)
             check(code == 1, "%s: exit code %d through the launcher, not 1" % (what, code))
         except subprocess.TimeoutExpired:
             check(False, what + ": Escape did not end the game")
+        finally:
+            subprocess.run(["xdotool", "keyup", "Escape"], env=env, check=True)
     finally:
         if game.poll() is None:
             game.kill()
@@ -630,7 +631,9 @@ def test_package(source, package_build, destdir, version):
         fortified = sorted(set(re.findall(r"\b(__\w+_chk)@", readelf("--dyn-syms", full))) - {"__stack_chk_fail"})
         print("%s: %s" % (program, " ".join(fortified)))
         check(fortified, program + " calls no fortified function")
-        check(".comment" not in readelf("-S", full), program + " keeps its .comment section")
+        sections = readelf("-S", full)
+        check(".comment" not in sections, program + " keeps its .comment section")
+        check(".symtab" not in sections, program + " keeps its symbol table")
     shutil.rmtree(unpacked)
 
     r = subprocess.run(["lintian", "-I", "--pedantic", deb], capture_output=True, text=True)

@@ -13,11 +13,12 @@
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "platform/test_window.h"
 #include "render/scene.h"
 #include "render/tga.h"
 #include "shell/editing.h"
 #include "shell/menu.h"
+#include "tests/support/fake_system.h"
+#include "tests/support/platform_probe.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 class PartialFrame : public ::testing::TestWithParam<ChangeCase> {
 protected:
     void SetUp() override {
-        platform::set_message_box_handler([](const std::string&, const std::string&, platform::BoxIcon) {});
+        fake_system::on_message_box([](const std::string&, const std::string&, platform::BoxIcon) {});
         buttons.clear();
         palette.clear();
         background_image = Image{};
@@ -64,7 +65,7 @@ protected:
         menu_label_hover = 0;
         // With the shipped picture the frame is textured, as the game's is.
         ASSERT_EQ(std::system(DUDOVADO_BINARY_DIR "/tools/make-background backgr.tga > /dev/null"), 0);
-        ASSERT_TRUE(platform::open_test_window());
+        ASSERT_TRUE(probe::open_test_window());
         init_scene(800, 600);
         resize_scene(800, 600);
         // Some cells of every kind before the change.
@@ -73,10 +74,10 @@ protected:
         puzzle_right_up(cell_x(9), cell_y(9));
     }
     void TearDown() override {
-        platform::close_test_window();
-        platform::set_message_box_handler({});
+        probe::close_test_window();
+        fake_system::on_message_box({});
     }
-    static std::vector<uint8_t> frame() { return platform::read_pixels(0, 0, 800, 600); }
+    static std::vector<uint8_t> frame() { return probe::read_pixels(0, 0, 800, 600); }
 };
 
 // Over the last frame, the part that frame_change names, redrawn, equals
