@@ -17,14 +17,18 @@ bool switch_mode(int32_t width, int32_t height) {
 }
 
 // Without a window manager nobody acts on the full-screen request, so the
-// window is also given the display's bounds itself.
+// window is also given the display's bounds itself. Not a hidden window
+// that a manager will make full screen: SDL waits at the show until the
+// window's size or place changes, up to a tenth of a second, and one that
+// covers the screen already never changes.
 bool fill_desktop(bool ask_manager) {
     Backend& bd = backend();
     SDL_Window* window = bd.window.sdl;
     const int display = SDL_GetWindowDisplayIndex(window);
     SDL_Rect bounds{};
     bool covered = false;
-    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+    const bool shown_by_manager = ask_manager && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
+    if (!shown_by_manager && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         SDL_SetWindowSize(window, bounds.w, bounds.h);
         covered = true;
