@@ -65,11 +65,15 @@ int32_t main_loop(platform::Window* window) {
         DrawnState now = drawn_state();
         const FrameChange change = whole ? FrameChange{true, {}} : frame_change(shown, now);
         if (change.any()) {
-            if (change.whole || !frame_kept())
+            if (change.whole || !frame_kept()) {
                 draw_scene();
-            else
-                draw_scene_part(change.part);
-            platform::swap_buffers(window_dc);
+                platform::swap_buffers(window_dc);
+            } else {
+                const FrameRect& part = change.part;
+                draw_scene_part(part);
+                platform::swap_buffers_part(window_dc, part.left, part.bottom, part.right - part.left + 1,
+                                            part.top - part.bottom + 1);
+            }
             ++frames_drawn;
             shown = std::move(now);
             whole = false;
