@@ -1,5 +1,6 @@
 // Taking the screen for the window and giving it back.
 #include "platform/backend.h"
+#include "platform/desktop.h"
 
 namespace platform {
 
@@ -18,16 +19,19 @@ bool switch_mode(int32_t width, int32_t height) {
 
 // Without a window manager nobody acts on the full-screen request, so the
 // window is also given the display's bounds itself. Not a hidden window
-// that a manager will make full screen: SDL waits at the show until the
-// window's size or place changes, up to a tenth of a second, and one that
-// covers the screen already never changes.
+// that a manager on an X server of its own will make full screen: SDL
+// waits at the show until the window's size or place changes, up to a
+// tenth of a second, and one that covers the screen already never changes.
+// A compositor's X server keeps the bounds (mutter there shows no picture
+// of a window shown at the game's size).
 bool fill_desktop(bool ask_manager) {
     Backend& bd = backend();
     SDL_Window* window = bd.window.sdl;
     const int display = SDL_GetWindowDisplayIndex(window);
     SDL_Rect bounds{};
     bool covered = false;
-    const bool shown_by_manager = ask_manager && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
+    const bool shown_by_manager =
+        ask_manager && bd.x11 && desktop_may_switch_modes() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
     if (!shown_by_manager && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         SDL_SetWindowSize(window, bounds.w, bounds.h);
