@@ -31,7 +31,7 @@ bool fill_desktop(bool ask_manager) {
     SDL_Rect bounds{};
     bool covered = false;
     const bool shown_by_manager =
-        ask_manager && bd.x11 && desktop_may_switch_modes() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
+        ask_manager && desktop_may_switch_modes() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
     if (!shown_by_manager && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         SDL_SetWindowSize(window, bounds.w, bounds.h);
