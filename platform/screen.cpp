@@ -14,6 +14,12 @@ bool switch_mode(int32_t width, int32_t height) {
     if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
     if (closest.w != width || closest.h != height) return false;
     if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
+    // A window manager makes the window cover the mode at the show, and SDL
+    // waits there, up to a tenth of a second, until the window's size or
+    // place changes, which a window of the mode's size never does. One row
+    // short until then, the manager's answer ends the wait at once.
+    if (desktop_manager_acts() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0)
+        SDL_SetWindowSize(window, width, height - 1);
     return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
@@ -46,10 +52,10 @@ void leave_screen() {
     Backend& bd = backend();
     SDL_SetWindowFullscreen(bd.window.sdl, 0);
     bd.switched = false;
-    if (bd.fills_desktop) {
-        bd.fills_desktop = false;
-        SDL_SetWindowSize(bd.window.sdl, bd.width, bd.height);
-    }
+    bd.fills_desktop = false;
+    // Out of full screen the window takes its windowed size, which the
+    // switch or the desktop's bounds changed.
+    SDL_SetWindowSize(bd.window.sdl, bd.width, bd.height);
     bd.display_held = false;
 }
 
