@@ -9,8 +9,9 @@
 # after the start and after MINUTES of clicks.
 # --baseline adds another build of the game to every round (an older
 # commit's, say), as a third column.
+# --figures keeps each screen's raw figures in that folder.
 # Usage: bench/side/run-side-bench.sh [BUILD_DIR] [--game BINARY] [--baseline BINARY]
-#        [--sizes "800x600 1920x1080"] [--runs N] [--clicks N] [--minutes M]
+#        [--sizes "800x600 1920x1080"] [--runs N] [--clicks N] [--minutes M] [--figures DIR]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build
@@ -18,6 +19,7 @@ case ${1:-} in -*|'') ;; *) build=$1; shift ;; esac
 build=$(cd "$build" && pwd)
 game=$build/shell/dudovado
 baseline=
+keep=
 sizes="800x600 1920x1080"
 runs=9
 clicks=20
@@ -26,6 +28,7 @@ while [ $# -gt 0 ]; do
     case $1 in
     --game) game=$(realpath "$2") ;;
     --baseline) baseline=$(realpath "$2") ;;
+    --figures) mkdir -p "$2" && keep=$(realpath "$2") ;;
     --sizes) sizes=$2 ;;
     --runs) runs=$2 ;;
     --clicks) clicks=$2 ;;
@@ -46,7 +49,7 @@ peer=$(command -v sgt-pattern || command -v pattern || true)
 
 # One private session bus for the whole run, as a desktop session has.
 if [ -z "${DUDOVADO_SIDE_BUS:-}" ]; then
-    DUDOVADO_SIDE_BUS=1 exec dbus-run-session -- "$0" "$build" --game "$game" ${baseline:+--baseline "$baseline"} --sizes "$sizes" \
+    DUDOVADO_SIDE_BUS=1 exec dbus-run-session -- "$0" "$build" --game "$game" ${baseline:+--baseline "$baseline"} ${keep:+--figures "$keep"} --sizes "$sizes" \
         --runs "$runs" --clicks "$clicks" --minutes "$minutes"
 fi
 
@@ -113,42 +116,43 @@ for size in $sizes; do
     done
     : > figures
     at=$(game_point "$size" 440 340)
-    # measure WHO OPTIONS...: one run of that program, clicked where it has
-    # its cells.
+    # measure NAME WHO OPTIONS...: one run of that program, its figures
+    # under NAME, clicked where it has its cells.
     measure() {
-        who=$1
-        shift
+        as=$1
+        who=$2
+        shift 2
         case $who in
-        game|long_game) probe "$who" "$@" --at "$at" -- "$game" ;;
-        before|long_before) probe "$who" "$@" --at "$at" -- "$baseline" ;;
-        peer|long_peer) probe "$who" "$@" --at-window 0.7,0.7 --paints-at press -- "$peer" ;;
+        game) probe "$as" "$@" --at "$at" -- "$game" ;;
+        before) probe "$as" "$@" --at "$at" -- "$baseline" ;;
+        peer) probe "$as" "$@" --at-window 0.7,0.7 --paints-at press -- "$peer" ;;
         esac
     }
     who_all="game${baseline:+ before}${peer:+ peer}"
-    # A start of each first, not measured, so that all meet a warm shader
+    # A start of each first, not counted, so that all meet a warm shader
     # cache and warm files.
-    for who in $who_all; do measure "$who" --settle 300; done
+    for who in $who_all; do measure warmup "$who" --settle 300; done
     i=0
     while [ $i -lt "$runs" ]; do
         # The order turns, so none always starts right after the same other.
         order=$(echo $who_all | awk -v k="$i" '{ for (j = 0; j < NF; j++) printf "%s ", $((j + k) % NF + 1) }')
-        for who in $order; do measure "$who"; done
+        for who in $order; do measure "$who" "$who"; done
         i=$((i + 1))
     done
     for run in 1 2 3; do
-        for who in $who_all; do measure "$who" --clicks "$clicks"; done
+        for who in $who_all; do measure "click_$who" "$who" --clicks "$clicks"; done
     done
     if [ "$minutes" != 0 ]; then
         seconds=$(awk -v m="$minutes" 'BEGIN { print m * 60 }')
-        for who in $who_all; do measure "long_$who" --memory "$seconds"; done
+        for who in $who_all; do measure "long_$who" "$who" --memory "$seconds"; done
     fi
     kill "$wm" 2>/dev/null || true
     wm=
     "$root/tests/display/stop-xvfb.sh" "$work/display" >/dev/null
-    cp figures "figures-$size"
+    [ -z "$keep" ] || cp figures "$keep/figures-$size"
 
     echo
-    echo "screen $size, $runs starts each, 3 x $clicks clicks each, $minutes min of clicks each"
+    echo "screen $size, $runs starts each, 3 x $clicks clicks each (medians over the clicks, then over the 3 runs), $minutes min of clicks each"
     growth() {
         awk -v name="$1" '$1 == name && $2 == "rss_before_clicks" { a = $3 } $1 == name && $2 == "rss_after_clicks" { b = $3 }
             END { if (a == "" || b == "") printf "-"; else printf "%+.1f", (b - a) / 1024 }' figures
@@ -163,8 +167,8 @@ for size in $sizes; do
     echo "|---|$(echo $who_all | sed 's/[^ ]*/---|/g; s/ //g')"
     row "launch → whole first picture, ms" picture
     row "launch → window mapped, ms" mapped
-    row "click → painted cell, ms" click_to_picture
-    row "CPU per click, all threads, ms" cpu_per_click
+    row "click → painted cell, ms" click_to_picture click_
+    row "CPU per click, all threads, ms" cpu_per_click click_
     row "RSS 3 s after start, MB" rss_before_clicks long_ 1024
     line="| RSS growth over $minutes min of clicks, MB |"
     for who in $who_all; do line="$line $(growth "long_$who") |"; done
