@@ -40,13 +40,16 @@ check-build:
 check-package:
 	@scripts/install-deps --check package
 
+# The builds are the configure presets of CMakePresets.json: default for
+# make and make run, check (everything, warnings as errors) for our own
+# checks, sanitize and testmode for the other two builds of make test.
 INSTALLING_GOALS = run test format-check test-plain sanitize memcheck bench package-check
+PRESET = default
 build: $(if $(filter $(INSTALLING_GOALS),$(MAKECMDGOALS)),deps,check-build)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECK_FLAGS) $(CMAKE_FLAGS)
+	cmake --preset $(PRESET) -B $(BUILD) $(CHECK_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Our own checks build everything they test, and warnings are errors there.
-test test-plain package-check: CHECK_FLAGS = -DBUILD_TESTING=ON -DDUDOVADO_BENCH=ON -DDUDOVADO_WERROR=ON
+test test-plain package-check: PRESET = check
 bench: CHECK_FLAGS = -DDUDOVADO_BENCH=ON
 
 # The game writes its puzzle files into the current directory, so it runs in
@@ -69,15 +72,13 @@ test-plain: build
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with a bounded run of each fuzz target among its tests.
 sanitize: deps
-	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_WERROR=ON \
-		-DDUDOVADO_FUZZ=ON -DDUDOVADO_BENCH=OFF -DDUDOVADO_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --preset sanitize -B $(SANITIZE_BUILD) -DDUDOVADO_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The test-mode solve, with its trace, under valgrind's memcheck.
 memcheck: deps
-	cmake -S . -B $(TESTMODE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_WERROR=ON -DDUDOVADO_TEST_MODE=ON \
-		-DDUDOVADO_TRACE=ON -DBUILD_TESTING=OFF -DDUDOVADO_BENCH=OFF
+	cmake --preset testmode -B $(TESTMODE_BUILD)
 	cmake --build $(TESTMODE_BUILD) -j $(JOBS) --target dudovado
 	tests/memcheck/run-memcheck.sh $(TESTMODE_BUILD)/shell/dudovado
 

@@ -3,11 +3,11 @@
 // includes this.
 //
 // Who calls whom, top down; no file calls one above it:
-//   messages.cpp   events into messages, the queue, the wait
-//   window.cpp     video, the window, the display mode, its placement
-//   desktop_*.cpp  what this system's desktop needs beyond SDL
-//   screen.cpp     taking and giving back the screen
-//   frame.cpp      the GL context, the offscreen frame, presenting it
+//   messages.cpp       events into messages, the queue, the wait
+//   window.cpp         video, the window, the display mode, its placement
+//   screen.cpp         taking the screen and giving it back
+//   frame.cpp          the GL context, the offscreen frame, presenting it
+//   desktop_*.cpp, signals_*.cpp   what this system needs beyond SDL
 //   presentation.cpp   the picture's arithmetic
 #pragma once
 
@@ -81,7 +81,10 @@ struct Backend {
     Uint32 wake_event = 0;
 };
 
-Backend& backend();
+inline Backend& backend() {
+    static Backend bd;
+    return bd;
+}
 
 // window.cpp
 // Keeps track of where the window is from its own events; news is what

@@ -6,11 +6,6 @@
 
 namespace platform {
 
-Backend& backend() {
-    static Backend bd;
-    return bd;
-}
-
 namespace {
 
 // Whatever way the process leaves, SDL goes last: it closes the connection
@@ -168,7 +163,7 @@ void follow_window_event(const SDL_Event& event, DesktopNews news) {
             note_placement_changed();
         else
             check_placement();
-        if (bd.fills_desktop && !fit_frame()) leave_screen();
+        if (!fit_frame() && bd.fills_desktop) leave_screen();
         break;
     case SDL_WINDOWEVENT_SHOWN:
         bd.has_shown = true;

@@ -14,6 +14,7 @@ Usage: install_test.py tree BUILD_DIR DESTDIR
        install_test.py make-install SOURCE_DIR WORK_DIR
        install_test.py package SOURCE_DIR PACKAGE_BUILD DESTDIR VERSION
 """
+import json
 import os
 import re
 import shutil
@@ -462,12 +463,31 @@ def make_env(path_first=None, **extra):
 
 
 def configure_commands(source, goal):
-    """The cmake configure commands that `make goal` would run."""
+    """The cmake configure commands that `make goal` would run, each with
+    the settings it makes: its preset's (CMakePresets.json), then its own."""
     r = subprocess.run(["make", "-n", "-C", source, goal, "BUILD=/nonexistent/build"], env=make_env(),
                        capture_output=True, text=True)
     check(r.returncode == 0, "make -n %s: %s" % (goal, r.stderr))
-    commands = r.stdout.replace("\\\n", " ").splitlines()
-    return [c for c in commands if re.search(r"\bcmake -S ", c)]
+    with open(os.path.join(source, "CMakePresets.json")) as f:
+        presets = {p["name"]: p for p in json.load(f)["configurePresets"]}
+
+    def preset_settings(name):
+        preset = presets[name]
+        settings = {}
+        parents = preset.get("inherits", [])
+        for parent in [parents] if isinstance(parents, str) else parents:
+            settings.update(preset_settings(parent))
+        settings.update(preset.get("cacheVariables", {}))
+        return settings
+    commands = []
+    for command in r.stdout.replace("\\\n", " ").splitlines():
+        preset = re.search(r"\bcmake --preset (\S+)", command)
+        if not preset and not re.search(r"\bcmake -S ", command):
+            continue
+        settings = preset_settings(preset.group(1)) if preset else {}
+        settings.update(re.findall(r"-D([A-Za-z_]+)=(\S*)", command))
+        commands.append((command, settings))
+    return commands
 
 
 def test_make_settings(source):
@@ -475,13 +495,13 @@ def test_make_settings(source):
     # whatever builds for everyone else leaves CMake's default, off.
     checks = configure_commands(source, "test")
     check(len(checks) == 3, "make test configures %d builds, not 3" % len(checks))
-    for command in checks:
-        check("-DDUDOVADO_WERROR=ON" in command, "make test configures without -DDUDOVADO_WERROR=ON: " + command)
+    for command, settings in checks:
+        check(settings.get("DUDOVADO_WERROR") == "ON", "make test configures without DUDOVADO_WERROR=ON: " + command)
     for goal in ("build", "install", "package"):
         commands = configure_commands(source, goal)
         check(len(commands) == 1, "make %s configures %d builds, not 1" % (goal, len(commands)))
-        for command in commands:
-            check("DUDOVADO_WERROR" not in command, "make %s sets DUDOVADO_WERROR: %s" % (goal, command))
+        for command, settings in commands:
+            check("DUDOVADO_WERROR" not in settings, "make %s sets DUDOVADO_WERROR: %s" % (goal, command))
     finish()
 
 
