@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 
 namespace platform {
 
@@ -79,20 +80,33 @@ bool switch_mode(int32_t width, int32_t height) {
     // SDL switches the mode of the display the window is on, and only that.
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    // A window manager makes the window cover the mode at the show, and SDL
+    // waits there, up to a tenth of a second, until the window's size or
+    // place changes, which a window of the mode's size never does. One row
+    // short until then, the manager's answer ends the wait at once.
+    if (desktop_manager_acts() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0)
+        SDL_SetWindowSize(window, width, height - 1);
     return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 // Without a window manager nobody acts on the full-screen request, so the
 // window is also given the monitor's bounds itself; a window manager puts a
-// full-screen window on the monitor where the window is.
+// full-screen window on the monitor where the window is. A hidden window
+// that a manager on an X server of its own will make full screen is only
+// placed, not sized: SDL waits at the show until the window's size or
+// place changes, up to a tenth of a second, and one that covers the screen
+// already never changes. A compositor's X server keeps the bounds (mutter
+// there shows no picture of a window shown at the game's size).
 bool fill_desktop(bool ask_manager) {
     Backend& bd = backend();
     SDL_Window* window = bd.window.sdl;
     SDL_Rect bounds{};
     bool covered = false;
+    const bool shown_by_manager =
+        ask_manager && desktop_may_switch_modes() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
     if (monitor_bounds(bounds)) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
-        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        if (!shown_by_manager) SDL_SetWindowSize(window, bounds.w, bounds.h);
         covered = true;
     }
     if (ask_manager && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
@@ -114,10 +128,10 @@ void leave_screen() {
     Backend& bd = backend();
     SDL_SetWindowFullscreen(bd.window.sdl, 0);
     bd.switched = false;
-    if (bd.fills_desktop) {
-        bd.fills_desktop = false;
-        SDL_SetWindowSize(bd.window.sdl, bd.width, bd.height);
-    }
+    bd.fills_desktop = false;
+    // Out of full screen the window takes its windowed size, which the
+    // switch or the desktop's bounds changed.
+    SDL_SetWindowSize(bd.window.sdl, bd.width, bd.height);
     bd.display_held = false;
 }
 
