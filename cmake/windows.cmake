@@ -1,0 +1,28 @@
+# What the Windows build finds instead of the pkg-config modules of Linux:
+# SDL2, FreeType and GLEW as built by scripts/build-windows-deps, linked
+# statically, and the system's own OpenGL, GLU and Windows libraries.
+find_package(SDL2 CONFIG REQUIRED)
+find_package(freetype CONFIG REQUIRED)
+find_library(GLEW_LIBRARY glew32 REQUIRED)
+find_path(GLEW_INCLUDE_DIR GL/glew.h REQUIRED)
+add_library(dudovado::glew STATIC IMPORTED)
+set_target_properties(dudovado::glew PROPERTIES
+    IMPORTED_LOCATION ${GLEW_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${GLEW_INCLUDE_DIR}
+    INTERFACE_COMPILE_DEFINITIONS GLEW_STATIC)
+
+# windows.h would otherwise define min and max as macros, which break
+# std::min and std::max in every file that includes GL/gl.h.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+
+# The picture and the font that ship with the game, made and found on the
+# building machine: make-background is built for the build machine by the
+# Makefile and named here.
+set(DUDOVADO_HOST_MAKE_BACKGROUND "" CACHE FILEPATH "make-background built for the building machine")
+if(NOT DUDOVADO_HOST_MAKE_BACKGROUND)
+    message(FATAL_ERROR "The Windows build needs DUDOVADO_HOST_MAKE_BACKGROUND (make windows sets it)")
+endif()
+find_file(DUDOVADO_BUNDLED_FONT ComicNeue-Bold.otf PATHS /usr/share/fonts/opentype/comic-neue
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(DUDOVADO_BUNDLED_FONT_LICENCE copyright PATHS /usr/share/doc/fonts-comic-neue
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
