@@ -1,8 +1,10 @@
-# What the Windows build finds instead of the pkg-config modules of Linux:
-# SDL2, FreeType and GLEW as built by scripts/build-windows-deps, linked
-# statically, and the system's own OpenGL, GLU and Windows libraries.
-find_package(SDL2 CONFIG REQUIRED)
-find_package(freetype CONFIG REQUIRED)
+# The libraries of the Windows build: SDL2, FreeType and GLEW as built by
+# scripts/build-windows-deps, linked statically, and the system's own
+# OpenGL, GLU and Windows libraries. SDL2 and FreeType are found through
+# their pkg-config files as on Linux, but only those of the Windows build.
+find_package(PkgConfig REQUIRED)
+set(ENV{PKG_CONFIG_LIBDIR} ${DUDOVADO_WINDOWS_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 find_library(GLEW_LIBRARY glew32 REQUIRED)
 find_path(GLEW_INCLUDE_DIR GL/glew.h REQUIRED)
 add_library(dudovado::glew STATIC IMPORTED)
