@@ -1,60 +1,214 @@
-#include "platform/window.h"
-
+// Video, the window, the display mode and where the window stays.
 #include <cstdlib>
 
-#include "platform/internal.h"
-#include "platform/test_window.h"
-#include "platform/x11.h"
+#include "platform/backend.h"
+#include "platform/desktop.h"
 
 namespace platform {
 
-Window* the_window = nullptr;
+Backend& backend() {
+    static Backend bd;
+    return bd;
+}
 
 namespace {
 
-// A switched mode or full screen that has not been given back yet.
-bool display_held = false;
-
-bool switch_mode(Window& window, int32_t width, int32_t height) {
-    const int display = SDL_GetWindowDisplayIndex(window.sdl);
-    SDL_DisplayMode wanted{};
-    wanted.w = width;
-    wanted.h = height;
-    SDL_DisplayMode closest{};
-    if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
-    if (closest.w != width || closest.h != height) return false;
-    if (SDL_SetWindowDisplayMode(window.sdl, &closest) != 0) return false;
-    return SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) == 0;
+// Whatever way the process leaves, SDL goes last: it closes the connection
+// and puts back what it found.
+void quit_sdl() {
+    if (!desktop_connection_lost()) SDL_Quit();
 }
 
 // An X server keeps a mode after the client that set it has gone, so
 // whatever way the process leaves, the display is given back.
+void give_back_display() {
+    Backend& bd = backend();
+    if (!bd.display_held || !bd.window.sdl || desktop_connection_lost()) return;
+    leave_screen();
+}
+
 void hold_display() {
     static bool registered = false;
     if (!registered) {
         registered = true;
         std::atexit(give_back_display);
     }
-    display_held = true;
+    backend().display_held = true;
+}
+
+// A busy X server may refuse a connection for a moment (its queue of
+// connections not yet accepted is full): where the desktop chooses the
+// drivers, video start is tried again for a while.
+bool start_video_subsystem() {
+    if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bool retry = false;
+    const char* drivers = desktop_drivers(retry);
+    if (drivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    constexpr int attempts = 40;
+    constexpr Uint32 pause_ms = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (attempt == attempts || !retry) return false;
+        SDL_Delay(pause_ms);
+    }
+}
+
+bool driver_is(const char* name) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, name) == 0;
+}
+
+// Full screen on the display's own resolution; the game keeps its size and
+// the presentation draws it over the screen. Without a frame to stretch,
+// the game stays in its window at the top left.
+bool cover_desktop() {
+    if (!fill_desktop(desktop_manager_acts())) return false;
+    hold_display();
+    if (fit_frame()) return true;
+    leave_screen();
+    return false;
+}
+
+// Once the window has settled where it is: a window that has another size
+// than the mode it was switched to fills the desktop instead, at the
+// game's size; one that should fill the desktop and does not asks again,
+// a few times at most.
+void check_placement() {
+    Backend& bd = backend();
+    if (!bd.window.sdl) return;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    if (!desktop_window_on_screen(x, y, width, height)) {
+        SDL_GetWindowPosition(bd.window.sdl, &x, &y);
+        SDL_GetWindowSize(bd.window.sdl, &width, &height);
+    }
+    if (bd.switched) {
+        if (width == bd.width && height == bd.height) return;
+        // The switch reported success and the window has another size: the
+        // display kept its mode. The game fills it as where no mode exists.
+        bd.switched = false;
+        SDL_SetWindowFullscreen(bd.window.sdl, 0);
+        cover_desktop();
+        return;
+    }
+    if (!bd.fills_desktop || !bd.display_held || !bd.has_shown) return;
+    const int display = SDL_GetWindowDisplayIndex(bd.window.sdl);
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    const bool placed = x == bounds.x && y == bounds.y && width == bounds.w && height == bounds.h;
+    // A window manager that came late (or went) has settled in by now: it
+    // may have framed the window as an ordinary one, and it takes the focus.
+    const bool manager_changed = bd.manager_changed;
+    bd.manager_changed = false;
+    // A desktop may also show the window at the size of its first picture,
+    // or where it places new windows, instead of the full screen asked for
+    // before the window was shown: asked again, a few times at most.
+    if (!placed && bd.reclaims < 5) {
+        ++bd.reclaims;
+        // SDL asks again only for a state it does not believe it has.
+        SDL_SetWindowFullscreen(bd.window.sdl, 0);
+        cover_desktop();
+        SDL_RaiseWindow(bd.window.sdl);
+        SDL_SetWindowInputFocus(bd.window.sdl);
+        note_placement_changed();
+    } else if (manager_changed) {
+        SDL_RaiseWindow(bd.window.sdl);
+        SDL_SetWindowInputFocus(bd.window.sdl);
+    }
 }
 
 }  // namespace
 
-void frame_size(const Window& window, int32_t& width, int32_t& height) {
-    if (window.fills_desktop) {
-        width = window.width;
-        height = window.height;
+void note_placement_changed() {
+    // A window manager answers a request in its own time, so the placement
+    // it settles on is judged a moment after the last change, not at each
+    // step on the way.
+    constexpr Uint32 settle_ms = 300;
+    Uint32& due = backend().placement_due;
+    due = SDL_GetTicks() + settle_ms;
+    if (due == 0) due = 1;
+}
+
+void check_placement_when_due() {
+    Uint32& due = backend().placement_due;
+    if (due == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), due) == SDL_FALSE) return;
+    due = 0;
+    check_placement();
+}
+
+Uint32 placement_wait_ms() {
+    const Uint32 due = backend().placement_due;
+    if (due == 0) return 0;
+    const Uint32 now = SDL_GetTicks();
+    return SDL_TICKS_PASSED(now, due) ? 1 : due - now;
+}
+
+void follow_window_event(const SDL_Event& event, DesktopNews news) {
+    Backend& bd = backend();
+    if (!bd.window.sdl) return;
+    if (event.type == SDL_SYSWMEVENT) {
+        // The reparenting of a window manager that was there first comes
+        // before the window has ever shown; a late one hides the window,
+        // takes it in and shows it again.
+        if (news == DesktopNews::ManagerChanged && bd.has_shown) {
+            bd.reclaims = 0;
+            bd.manager_changed = true;
+            note_placement_changed();
+        }
         return;
     }
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window.sdl, &w, &h);
-    width = w;
-    height = h;
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // A compositor decides at once and tells the size it settled on;
+        // a window manager on X may move the window through several.
+        if (bd.x11)
+            note_placement_changed();
+        else
+            check_placement();
+        if (bd.fills_desktop && !fit_frame()) leave_screen();
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        bd.has_shown = true;
+        note_placement_changed();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        note_placement_changed();
+        break;
+    default:
+        break;
+    }
+}
+
+bool start_video(WindowProc proc) {
+    // A click that focuses the window is still a click, and losing focus
+    // must not minimise the full-screen window.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Until the display is taken a signal's own way out leaves nothing
+    // behind, also while a message box is up; from then on the platform
+    // layer turns the ending signals into the close request itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(quit_sdl);
+    }
+    desktop_before_video();
+    if (!start_video_subsystem()) return false;
+    Backend& bd = backend();
+    bd.x11 = driver_is("x11");
+    desktop_after_video();
+    if (bd.wake_event == 0) bd.wake_event = SDL_RegisterEvents(1);
+    bd.proc = proc;
+    return true;
 }
 
 Window* create_window(const char* caption, int32_t width, int32_t height) {
-    if (failing(WindowStep::CreateWindow) || !window_proc) return nullptr;
+    Backend& bd = backend();
+    if (!bd.proc || bd.window.sdl) return nullptr;
     // The request: double-buffered RGBA, 16 colour bits, 16 depth bits,
     // nothing else. SDL fixes the format when it creates the window.
     SDL_GL_ResetAttributes();
@@ -73,185 +227,70 @@ Window* create_window(const char* caption, int32_t width, int32_t height) {
         SDL_CreateWindow(caption, 0, 0, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl) return nullptr;
-    the_window = new Window{sdl, width, height};
+    bd.window.sdl = sdl;
+    bd.width = width;
+    bd.height = height;
     Message create;
-    create.window = the_window;
+    create.window = &bd.window;
     create.kind = MessageKind::Create;
-    window_proc(the_window, create);
-    return the_window;
+    bd.proc(&bd.window, create);
+    return &bd.window;
 }
 
 void show_window(Window* window) {
-    if (!window) return;
+    Backend& bd = backend();
+    if (!window || window != &bd.window) return;
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
     SDL_SetWindowInputFocus(window->sdl);
-    fit_offscreen();
+    fit_frame();
+    renew_window_buffer();
     // Showing a window tells its procedure the size it was shown at.
-    send_message(window, size_message(window));
+    Message size;
+    size.window = window;
+    size.kind = MessageKind::Size;
+    client_size(window, size.x, size.y);
+    bd.proc(window, size);
 }
 
 void client_size(Window* window, int32_t& width, int32_t& height) {
+    const Backend& bd = backend();
     width = 0;
     height = 0;
-    if (window) frame_size(*window, width, height);
+    if (!window || window != &bd.window) return;
+    if (bd.fills_desktop) {
+        width = bd.width;
+        height = bd.height;
+        return;
+    }
+    SDL_GetWindowSize(window->sdl, &width, &height);
 }
 
 void frame_size_in_pixels(Window* window, int32_t& width, int32_t& height) {
     width = 0;
     height = 0;
-    if (window) frame_pixels(*window, width, height);
+    if (window && window == &backend().window) frame_pixels(width, height);
 }
-
-namespace {
-
-// Covers the display at its own resolution; the game keeps its size and the
-// presentation draws it over the screen. Without a window manager nobody
-// acts on the full-screen request, so the window is also given the
-// display's bounds itself.
-bool fill_desktop(Window& window) {
-    const int display = SDL_GetWindowDisplayIndex(window.sdl);
-    SDL_Rect bounds{};
-    bool covered = false;
-    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
-        SDL_SetWindowPosition(window.sdl, bounds.x, bounds.y);
-        SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
-        covered = true;
-    }
-    // With nobody to act on it, SDL waits a tenth of a second for the request
-    // to take effect when the window shows; the bounds cover the screen
-    // already. A window manager that comes later is asked then.
-    const bool asked = !x11_driver() || window_manager_present(window.sdl);
-    if (asked && SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
-    window.fills_desktop = covered;
-    return covered;
-}
-
-// A mode switch is asked for only where it changes the display: an X
-// server of its own. The X server of a Wayland compositor offers emulated
-// modes whose outcome is the compositor's (one scales the window to the
-// whole screen at the screen's aspect, others report success and change
-// nothing), and on Wayland itself a mode is a scaled window too; the
-// game's own presentation is sharp and 4:3 everywhere.
-bool may_switch_modes(const Window& window) { return x11_driver() && !server_is_xwayland(window.sdl); }
-
-}  // namespace
 
 bool change_display_mode(int32_t width, int32_t height) {
-    if (!the_window) return false;
-    Window& window = *the_window;
-    window.width = width;
-    window.height = height;
-    if (may_switch_modes(window) && switch_mode(window, width, height)) {
-        window.switched = true;
+    Backend& bd = backend();
+    if (!bd.window.sdl) return false;
+    catch_ending_signals();
+    bd.width = width;
+    bd.height = height;
+    // A mode switch is asked for only where it changes the display; the
+    // game's own presentation is sharp and 4:3 everywhere else.
+    if (desktop_may_switch_modes() && switch_mode(width, height)) {
+        bd.switched = true;
         hold_display();
         return true;
     }
-    const bool covered = fill_desktop(window);
-    if (covered) hold_display();
-    // Without a frame to stretch, the game stays in its window at the top left.
-    if (covered && !fit_offscreen()) restore_display_mode();
+    cover_desktop();
     return false;
 }
 
-void check_placement() {
-    if (!the_window) return;
-    Window& window = *the_window;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    if (!x11_driver() || !window_on_screen(window.sdl, x, y, width, height)) {
-        SDL_GetWindowPosition(window.sdl, &x, &y);
-        SDL_GetWindowSize(window.sdl, &width, &height);
-    }
-    if (window.switched) {
-        if (width == window.width && height == window.height) return;
-        // The switch reported success and the window has another size: the
-        // display kept its mode. The game fills it as where no mode exists.
-        window.switched = false;
-        SDL_SetWindowFullscreen(window.sdl, 0);
-        if (fill_desktop(window) && !fit_offscreen()) restore_display_mode();
-        return;
-    }
-    if (!window.fills_desktop || !window.has_shown) return;
-    const int display = SDL_GetWindowDisplayIndex(window.sdl);
-    SDL_Rect bounds{};
-    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
-    const bool placed = x == bounds.x && y == bounds.y && width == bounds.w && height == bounds.h;
-    // A window manager that came late (or went) has settled in by now: it
-    // may have framed the window as an ordinary one, and it takes the focus.
-    const bool manager_changed = window.manager_changed;
-    window.manager_changed = false;
-    // A compositor may also show the window at the size of its first
-    // picture, or where it places new windows, instead of the full screen
-    // asked for before the window was shown: asked again, a few times at most.
-    if (!placed && window.reclaims < 5) {
-        ++window.reclaims;
-        reclaim_screen();
-    } else if (manager_changed) {
-        SDL_RaiseWindow(window.sdl);
-        SDL_SetWindowInputFocus(window.sdl);
-    }
-}
-
-namespace {
-
-// When the placement is looked at again: a window manager or compositor
-// answers a request in its own time, so the placement it settles on is
-// judged a moment after the last change, not at each step on the way.
-Uint32 check_due = 0;
-constexpr Uint32 settle_ms = 300;
-
-}  // namespace
-
-void placement_changed() {
-    check_due = SDL_GetTicks() + settle_ms;
-    if (check_due == 0) check_due = 1;
-}
-
-void check_placement_when_due() {
-    if (check_due == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), check_due) == SDL_FALSE) return;
-    check_due = 0;
-    check_placement();
-}
-
-void reclaim_screen() {
-    if (!the_window || !display_held) return;
-    Window& window = *the_window;
-    // SDL asks again only for a state it does not believe it has.
-    SDL_SetWindowFullscreen(window.sdl, 0);
-    if (window.switched) {
-        SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN);
-    } else if (window.fills_desktop) {
-        fill_desktop(window);
-        fit_offscreen();
-    }
-    SDL_RaiseWindow(window.sdl);
-    SDL_SetWindowInputFocus(window.sdl);
-    placement_changed();
-}
-
-// Leaving either kind of full screen gives the desktop its own mode back;
-// a window that filled the desktop returns to the game's size.
 void restore_display_mode() {
-    if (!the_window) return;
-    Window& window = *the_window;
-    SDL_SetWindowFullscreen(window.sdl, 0);
-    window.switched = false;
-    if (window.fills_desktop) {
-        window.fills_desktop = false;
-        SDL_SetWindowSize(window.sdl, window.width, window.height);
-    }
-    display_held = false;
+    if (backend().window.sdl) leave_screen();
 }
-
-void give_back_display() {
-    // With the connection gone there is nothing left to give back to.
-    if (!display_held || x_connection_lost()) return;
-    restore_display_mode();
-}
-
-bool holds_display() { return display_held; }
 
 }  // namespace platform

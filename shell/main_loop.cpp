@@ -19,7 +19,7 @@ void startup_failed(const char* text) { platform::show_message_box(text, "Error"
 }  // namespace
 
 platform::Window* start_game() {
-    if (!platform::register_window_class(window_proc)) {
+    if (!platform::start_video(window_proc)) {
         startup_failed("Failed To Register The Window Class.");
         return nullptr;
     }

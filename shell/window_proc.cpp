@@ -5,8 +5,8 @@
 #include "shell/editing.h"
 #include "shell/menu.h"
 
-platform::DeviceContext* window_dc = nullptr;
-platform::GLContext* gl_context = nullptr;
+platform::Window* window_dc = nullptr;
+platform::Context* gl_context = nullptr;
 uint32_t key_down[256] = {};
 
 namespace {
@@ -18,14 +18,26 @@ void creation_failed(const char* text) {
     platform::post_quit_message(0);
 }
 
+const char* failure_text(platform::ContextStep step) {
+    switch (step) {
+    case platform::ContextStep::ChoosePixelFormat:
+        return "Can't Find A Suitable PixelFormat.";
+    case platform::ContextStep::SetPixelFormat:
+        return "Can't Set The PixelFormat.";
+    case platform::ContextStep::CreateContext:
+        return "Can't Create A GL Rendering Context.";
+    case platform::ContextStep::MakeCurrent:
+        return "Can't activate GLRC.";
+    case platform::ContextStep::Ready:
+        break;
+    }
+    return nullptr;
+}
+
 void create(platform::Window* window) {
-    window_dc = platform::get_device_context(window);
-    gl_context = platform::create_context(window_dc);
-    if (!gl_context) return creation_failed("Can't Create A GL Rendering Context.");
-    if (!platform::make_current(window_dc, gl_context)) return creation_failed("Can't activate GLRC.");
-    // The format obtained can only be examined through a current context.
-    if (!platform::choose_pixel_format(window_dc)) return creation_failed("Can't Find A Suitable PixelFormat.");
-    if (!platform::set_pixel_format(window_dc)) return creation_failed("Can't Set The PixelFormat.");
+    // The window is its own drawing surface.
+    window_dc = window;
+    if (const char* text = failure_text(platform::create_context(window, gl_context))) return creation_failed(text);
     int32_t width = 0;
     int32_t height = 0;
     platform::client_size(window, width, height);
@@ -33,11 +45,9 @@ void create(platform::Window* window) {
 }
 
 // The display mode goes back before the context is released.
-void shut_down(platform::Window* window) {
+void shut_down() {
     platform::restore_display_mode();
-    platform::make_current(window_dc, nullptr);
     platform::delete_context(gl_context);
-    platform::release_device_context(window, window_dc);
     platform::post_quit_message(0);
 }
 
@@ -91,7 +101,7 @@ int32_t window_proc(platform::Window* window, const platform::Message& message) 
         if (game_mode == 1) puzzle_right_up(x, y);
         return 0;
     case MessageKind::Close:
-        shut_down(window);
+        shut_down();
         return 0;
     case MessageKind::Paint:  // the main loop draws the next frame
     case MessageKind::Quit:

@@ -7,8 +7,8 @@
 
 #include "platform/window.h"
 
-extern platform::DeviceContext* window_dc;  // frames are drawn and swapped on it
-extern platform::GLContext* gl_context;     // current from creation to shutdown
-extern uint32_t key_down[256];              // 1 while the key of that code is down
+extern platform::Window* window_dc;    // frames are drawn and swapped on it
+extern platform::Context* gl_context;  // current from creation to shutdown
+extern uint32_t key_down[256];         // 1 while the key of that code is down
 
 int32_t window_proc(platform::Window* window, const platform::Message& message);

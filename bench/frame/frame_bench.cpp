@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "platform/system.h"
-#include "platform/test_window.h"
 #include "platform/window.h"
 #include "render/scene.h"
 #include "shell/main_loop.h"
 #include "shell/menu.h"
 #include "shell/window_proc.h"
+#include "tests/support/fake_system.h"
+#include "tests/support/platform_probe.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    platform::draw_stretched(stretched);
+    probe::draw_stretched(stretched);
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     // The game reads backgr.tga and writes its puzzle file in the current folder.
     const std::filesystem::path work =
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(work);
     const std::string make = std::string(DUDOVADO_MAKE_BACKGROUND) + " backgr.tga";
     if (std::system(make.c_str()) != 0) std::fprintf(stderr, "no background picture\n");
-    platform::set_message_box_handler([](const std::string& text, const std::string& caption, platform::BoxIcon) {
+    fake_system::on_message_box([](const std::string& text, const std::string& caption, platform::BoxIcon) {
         std::fprintf(stderr, "message box: %s: %s\n", caption.c_str(), text.c_str());
     });
 
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
                 screen_width == 800 && screen_height == 600 ? "800 x 600"
                 : stretched                                 ? "stretched"
                                                             : "sharp");
-    std::printf("swap interval obtained: %d\n", platform::swap_interval());
+    std::printf("swap interval obtained: %d\n", probe::swap_interval());
     std::printf("frames per figure: %d\n", frames);
     std::printf("%-34s %7.3f ms\n", "start to first frame", startup);
     game_mode = 1;
@@ -107,10 +108,7 @@ int main(int argc, char** argv) {
     report("draw_scene, menu", measure(frames, false));
     report("draw_scene + swap, menu", measure(frames, true));
 
-    platform::Message close;
-    close.window = window;
-    close.kind = platform::MessageKind::Close;
-    platform::send_message(window, close);
+    platform::send_close(window);
     std::filesystem::current_path("/");
     std::filesystem::remove_all(work);
     return 0;

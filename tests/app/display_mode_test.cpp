@@ -12,8 +12,10 @@
 #include <string>
 
 #include "platform/system.h"
-#include "platform/test_window.h"
 #include "shell/main_loop.h"
+#include "tests/support/failing_steps.h"
+#include "tests/support/fake_system.h"
+#include "tests/support/platform_probe.h"
 
 namespace {
 
@@ -42,12 +44,12 @@ protected:
             if (geteuid() == 0) FAIL() << "no Xorg with the dummy driver";
             GTEST_SKIP() << "Xorg with the dummy driver needs root";
         }
-        platform::set_message_box_handler([](const std::string&, const std::string&, platform::BoxIcon) {});
+        fake_system::on_message_box([](const std::string&, const std::string&, platform::BoxIcon) {});
         ASSERT_EQ(current_mode(), "1024x768");
     }
     void TearDown() override {
-        platform::set_message_box_handler({});
-        platform::fail_step(platform::WindowStep::None);
+        fake_system::on_message_box({});
+        failing_steps::fail(failing_steps::Step::None);
     }
 };
 
@@ -55,35 +57,34 @@ TEST_F(DisplayMode, TheNormalCloseGivesTheModeBack) {
     platform::Window* window = start_game();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(current_mode(), "800x600");
-    EXPECT_TRUE(platform::holds_display());
+    EXPECT_TRUE(probe::holds_display());
     SDL_Event escape{};
     escape.type = SDL_KEYDOWN;
     escape.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&escape);
     EXPECT_EQ(main_loop(window), 1);
-    EXPECT_FALSE(platform::holds_display());
+    EXPECT_FALSE(probe::holds_display());
     EXPECT_EQ(current_mode(), "1024x768");
 }
 
 // A failed step posts the quit message before the switch; no close follows.
-class FailedStep : public DisplayMode, public ::testing::WithParamInterface<platform::WindowStep> {};
+class FailedStep : public DisplayMode, public ::testing::WithParamInterface<failing_steps::Step> {};
 
 TEST_P(FailedStep, GivesTheModeBack) {
-    platform::fail_step(GetParam());
+    failing_steps::fail(GetParam());
     EXPECT_EQ(run_game(), 1);
-    EXPECT_FALSE(platform::holds_display());
+    EXPECT_FALSE(probe::holds_display());
     EXPECT_EQ(current_mode(), "1024x768");
 }
 
-std::string step_name(const ::testing::TestParamInfo<platform::WindowStep>& info) {
+std::string step_name(const ::testing::TestParamInfo<failing_steps::Step>& info) {
     const char* names[] = {"ChoosePixelFormat", "SetPixelFormat", "CreateContext", "MakeCurrent"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedStep,
-                         ::testing::Values(platform::WindowStep::ChoosePixelFormat,
-                                           platform::WindowStep::SetPixelFormat, platform::WindowStep::CreateContext,
-                                           platform::WindowStep::MakeCurrent),
+                         ::testing::Values(failing_steps::Step::ChoosePixelFormat, failing_steps::Step::SetPixelFormat,
+                                           failing_steps::Step::CreateContext, failing_steps::Step::MakeCurrent),
                          step_name);
 
 // Leaving the process with the game running, as a return from main would.

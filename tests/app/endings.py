@@ -90,7 +90,7 @@ class LateServer:
 class Game:
     """The real binary in a fresh folder, its standard error kept in a file."""
 
-    def __init__(self, binary, server, work, ignore_hangup=False, path=None):
+    def __init__(self, binary, server, work, ignore_hangup=False, path=None, own_group=False):
         self.work = work
         self.err_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ, DISPLAY=server.display)
@@ -103,6 +103,10 @@ class Game:
                 signal.signal(s, signal.SIG_DFL)
             if ignore_hangup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
+            # A job of its own, as a shell starts it, so that a signal to
+            # the job reaches everything the game started.
+            if own_group:
+                os.setpgid(0, 0)
         with open(self.err_path, "wb") as err:
             self.process = subprocess.Popen([binary], cwd=work, env=game_env, stderr=err,
                                             preexec_fn=dispositions)
@@ -326,11 +330,6 @@ def check_late_server(binary, make_background):
         server.stop()
 
 
-# The box's text is drawn in the server's "fixed" font, 6 pixels a
-# character on Xvfb.
-CHAR_WIDTH = 6
-
-
 def first_line_of_ink(shot):
     """The columns of the topmost band of rows that hold dark pixels."""
     dark = lambda x, y: max(shot.at(x, y)) < 100
@@ -349,7 +348,6 @@ def first_line_of_ink(shot):
 BOX_WAYS = [
     ("SDL's box", [], "empty"),
     ("the dialog program", ["-fp", "built-ins"], None),
-    ("the game's own box", ["-fp", "built-ins"], "empty"),
 ]
 
 BOX_CASES = [
@@ -367,7 +365,7 @@ def start_with_box(binary, server, case, path):
         with open(p, "wb") as f:
             f.write(content)
     work = fresh_folder(os.getcwd(), "message-box", corrupt)
-    game = Game(binary, server, work, path=path)
+    game = Game(binary, server, work, path=path, own_group=True)
     box = game.wait_window("^%s$" % caption)
     return game, box
 
@@ -385,15 +383,8 @@ def check_box_dismissed(binary, server, way, case, path):
         if game.process.poll() is not None:
             fail("%s: the game ended behind the box" % what)
 
-        line = first_line_of_ink(game.screenshot(box))
-        if not line:
+        if not first_line_of_ink(game.screenshot(box)):
             fail("%s: the box holds no text" % what)
-        if way == "the game's own box":
-            # One line of text, as wide as the text.
-            span = max(line) - min(line) + 1
-            expected = len(text.rstrip()) * CHAR_WIDTH
-            if not expected - CHAR_WIDTH <= span <= expected:
-                fail("%s: a line of text %d pixels wide, not about %d" % (what, span, expected))
 
         # Real key events: the dialog program ignores sent ones.
         game.x("xdotool", "windowfocus", "--sync", box, check=False)
@@ -414,26 +405,53 @@ def check_box_dismissed(binary, server, way, case, path):
         game.kill()
 
 
-# A signal that ends the game does not wait for the player: the box goes,
-# and the game takes the normal close.
+# A signal that ends the game does not wait for the player. Every box comes
+# before the display is taken, so the signal's own way out leaves nothing
+# behind; sent to the game's job, as the terminal (Ctrl-C, hang-up) and the
+# end of the session send it, it takes the box, which SDL shows from a
+# process of its own, with it.
 def check_box_signalled(binary, server, way, name, path):
     caption, text, _ = BOX_CASES[0]
     what = "%s while %s is up" % (name, way)
     game, box = start_with_box(binary, server, BOX_CASES[0], path)
+    number = getattr(signal, name)
     try:
         start = time.time()
-        game.process.send_signal(getattr(signal, name))
+        os.killpg(game.process.pid, number)
         while game.windows("^%s$" % caption, visible=False):
             if time.time() - start > 1.0:
                 fail("%s: the box is still there 1 s later" % what)
             time.sleep(0.02)
         code = game.ended(3)
-        if code != 1:
-            fail("%s: exit code %s, not 1 (after %.2f s)" % (what, code, time.time() - start))
+        if code != -number:
+            fail("%s: exit code %s, not the signal's (after %.2f s)" % (what, code, time.time() - start))
         err = game.stderr().splitlines()
         if err != ["%s: %s" % (caption, text)]:
             fail("%s: standard error %r" % (what, err))
         print("ok: %s, ended after %.2f s" % (what, time.time() - start))
+    finally:
+        game.kill()
+
+
+# With neither the fonts SDL's box draws with nor a dialog program, no box
+# can show: the message is on standard error and the game goes on.
+def check_no_box(binary, server, path):
+    caption, text, content = BOX_CASES[0]
+
+    def corrupt(p):
+        with open(p, "wb") as f:
+            f.write(content)
+    game = Game(binary, server, fresh_folder(os.getcwd(), "message-box", corrupt), path=path)
+    try:
+        game.wait_window(CAPTION)
+        game.wait_frame(lambda s: s.at(799, 599) == (255, 255, 255), "a white background")
+        game.process.send_signal(signal.SIGTERM)
+        if game.ended(5) != 1:
+            fail("no box: exit code %s" % game.process.returncode)
+        err = game.stderr().splitlines()
+        if err != ["%s: %s" % (caption, text)]:
+            fail("no box: standard error %r" % err)
+        print("ok: no box can show, the message is on standard error and the game goes on")
     finally:
         game.kill()
 
@@ -449,11 +467,16 @@ def check_message_box(binary, make_background):
         try:
             for case in BOX_CASES:
                 check_box_dismissed(binary, server, way, case, path)
-            names = ["SIGTERM", "SIGINT", "SIGHUP"] if way == "the game's own box" else ["SIGTERM"]
+            names = ["SIGTERM", "SIGINT", "SIGHUP"] if way == "SDL's box" else ["SIGTERM"]
             for name in names:
                 check_box_signalled(binary, server, way, name, path)
         finally:
             server.stop()
+    server = Server(["-fp", "built-ins"])
+    try:
+        check_no_box(binary, server, empty)
+    finally:
+        server.stop()
 
 
 def main():

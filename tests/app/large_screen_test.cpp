@@ -16,13 +16,14 @@
 #include "model/puzzle.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
-#include "platform/test_window.h"
 #include "render/scene.h"
 #include "shell/editing.h"
 #include "shell/main_loop.h"
 #include "shell/menu.h"
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
+#include "tests/support/fake_system.h"
+#include "tests/support/platform_probe.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct Point {
 class LargeScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::set_message_box_handler(
+        fake_system::on_message_box(
             [this](const std::string& text, const std::string&, platform::BoxIcon) { boxes.push_back(text); });
         SDL_Rect bounds{};
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
@@ -46,7 +47,7 @@ protected:
         sdl_window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(sdl_window, nullptr);
     }
-    void TearDown() override { platform::set_message_box_handler({}); }
+    void TearDown() override { fake_system::on_message_box({}); }
 
     // The main loop's pass, without its endless repetition.
     bool frame() {
@@ -105,7 +106,7 @@ TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     // The window's own size messages have arrived by then.
     run_until("the first frames", [n = 0]() mutable { return ++n > 3; });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(platform::holds_display());
+    EXPECT_TRUE(probe::holds_display());
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(sdl_window, &w, &h);
@@ -127,8 +128,8 @@ TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], picture.width);
     EXPECT_EQ(viewport[3], picture.height);
-    EXPECT_EQ(platform::depth_bits(), 16);
-    EXPECT_EQ(platform::read_pixels(0, 0, 800, 600).size(), 800u * 600u * 3u);
+    EXPECT_EQ(probe::depth_bits(), 16);
+    EXPECT_EQ(probe::read_pixels(0, 0, 800, 600).size(), 800u * 600u * 3u);
 
     frames_drawn = 0;
     SDL_Event escape{};
@@ -137,7 +138,7 @@ TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     SDL_PushEvent(&escape);
     EXPECT_EQ(main_loop(window), 1);
     EXPECT_EQ(frames_drawn, 1u);
-    EXPECT_FALSE(platform::holds_display());
+    EXPECT_FALSE(probe::holds_display());
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
 }
 

@@ -18,13 +18,15 @@
 
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "platform/test_window.h"
 #include "render/font.h"
 #include "render/scene.h"
 #include "shell/menu.h"
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
 #include "tests/app/bad_request.h"
+#include "tests/support/failing_steps.h"
+#include "tests/support/fake_system.h"
+#include "tests/support/platform_probe.h"
 
 namespace {
 
@@ -36,14 +38,14 @@ struct Box {
 class MainLoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::set_message_box_handler(
+        fake_system::on_message_box(
             [this](const std::string& text, const std::string& caption, platform::BoxIcon icon) {
                 boxes.push_back({text, caption, icon});
             });
     }
     void TearDown() override {
-        platform::set_message_box_handler({});
-        platform::fail_step(platform::WindowStep::None);
+        fake_system::on_message_box({});
+        failing_steps::fail(failing_steps::Step::None);
     }
     std::vector<Box> boxes;
 };
@@ -71,7 +73,7 @@ void push_mouse(Uint32 type, Sint32 x, Sint32 y) {
 
 struct FailureCase {
     const char* name;
-    platform::WindowStep step;
+    failing_steps::Step step;
     const char* text;
     int32_t exit_code;
 };
@@ -85,7 +87,7 @@ class CreationFailure : public MainLoop, public ::testing::WithParamInterface<Fa
 // first fetch, with 1, before any frame and without the scene.
 TEST_P(CreationFailure, ShowsItsMessageAndEndsBeforeAnyFrame) {
     const FailureCase& c = GetParam();
-    platform::fail_step(c.step);
+    failing_steps::fail(c.step);
     frames_drawn = 0;
     EXPECT_EQ(run_game(), c.exit_code);
     ASSERT_EQ(boxes.size(), 1u);
@@ -94,19 +96,19 @@ TEST_P(CreationFailure, ShowsItsMessageAndEndsBeforeAnyFrame) {
     EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Error);
     EXPECT_EQ(frames_drawn, 0u);
     EXPECT_EQ(font_base, 0u);
-    EXPECT_FALSE(platform::holds_display());
+    EXPECT_FALSE(probe::holds_display());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CreationFailure,
     ::testing::Values(
-        FailureCase{"RegisterClass", platform::WindowStep::RegisterClass, "Failed To Register The Window Class.", 0},
-        FailureCase{"CreateWindow", platform::WindowStep::CreateWindow, "Window Creation Error.", 0},
-        FailureCase{"ChoosePixelFormat", platform::WindowStep::ChoosePixelFormat, "Can't Find A Suitable PixelFormat.",
+        FailureCase{"RegisterClass", failing_steps::Step::StartVideo, "Failed To Register The Window Class.", 0},
+        FailureCase{"CreateWindow", failing_steps::Step::CreateWindow, "Window Creation Error.", 0},
+        FailureCase{"ChoosePixelFormat", failing_steps::Step::ChoosePixelFormat, "Can't Find A Suitable PixelFormat.",
                     1},
-        FailureCase{"SetPixelFormat", platform::WindowStep::SetPixelFormat, "Can't Set The PixelFormat.", 1},
-        FailureCase{"CreateContext", platform::WindowStep::CreateContext, "Can't Create A GL Rendering Context.", 1},
-        FailureCase{"MakeCurrent", platform::WindowStep::MakeCurrent, "Can't activate GLRC.", 1}),
+        FailureCase{"SetPixelFormat", failing_steps::Step::SetPixelFormat, "Can't Set The PixelFormat.", 1},
+        FailureCase{"CreateContext", failing_steps::Step::CreateContext, "Can't Create A GL Rendering Context.", 1},
+        FailureCase{"MakeCurrent", failing_steps::Step::MakeCurrent, "Can't activate GLRC.", 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // Escape is acted on after the frame: exactly one frame is drawn, then the
@@ -219,7 +221,7 @@ TEST_F(MainLoop, WindowDestroyedBeforeTheSwapClosesAtOnce) {
     draw_scene();
     platform::swap_buffers(window_dc);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-    EXPECT_TRUE(platform::window_found_gone());
+    EXPECT_TRUE(probe::window_found_gone());
     frames_drawn = 0;
     EXPECT_EQ(main_loop(window), 1);
     EXPECT_EQ(frames_drawn, 0u);

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "render/tga.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool known_message(const std::string& text, const std::string& caption) {
 }  // namespace
 
 int fuzz_tga(const uint8_t* data, size_t size) {
-    platform::set_message_box_handler([](const std::string& text, const std::string& caption, platform::BoxIcon) {
+    fake_system::on_message_box([](const std::string& text, const std::string& caption, platform::BoxIcon) {
         if (!known_message(text, caption)) fuzz::fail("unknown message");
         shown.push_back(text);
     });

@@ -4,14 +4,14 @@
 
 #include <array>
 
-#include "platform/test_window.h"
+#include "tests/support/platform_probe.h"
 
 namespace {
 
 using Rgb = std::array<int, 3>;
 
 Rgb pixel(int32_t x, int32_t y) {
-    const std::vector<uint8_t> p = platform::read_pixels(x, y, 1, 1);
+    const std::vector<uint8_t> p = probe::read_pixels(x, y, 1, 1);
     if (p.size() != 3) return {-1, -1, -1};
     return {p[0], p[1], p[2]};
 }
@@ -19,14 +19,14 @@ Rgb pixel(int32_t x, int32_t y) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dc = platform::open_test_window();
+        dc = probe::open_test_window();
         ASSERT_NE(dc, nullptr);
     }
-    void TearDown() override { platform::close_test_window(); }
-    platform::DeviceContext* dc = nullptr;
+    void TearDown() override { probe::close_test_window(); }
+    platform::Window* dc = nullptr;
 };
 
-TEST_F(WindowTest, FramesHaveSixteenDepthBits) { EXPECT_EQ(platform::depth_bits(), 16); }
+TEST_F(WindowTest, FramesHaveSixteenDepthBits) { EXPECT_EQ(probe::depth_bits(), 16); }
 
 // Two quads whose depths differ by less than one 16-bit step: with a
 // less-than test the first one drawn must stay visible. A deeper buffer
@@ -81,7 +81,7 @@ TEST_F(WindowTest, ReadBackCountsRowsFromTheTopAndSurvivesTheSwap) {
     EXPECT_EQ(pixel(10, 0), (Rgb{0, 0, 255}));
     EXPECT_EQ(pixel(799, 599), (Rgb{0, 0, 255}));
 
-    const std::vector<uint8_t> block = platform::read_pixels(8, 98, 4, 4);
+    const std::vector<uint8_t> block = probe::read_pixels(8, 98, 4, 4);
     ASSERT_EQ(block.size(), 4u * 4u * 3u);
     EXPECT_EQ(block[0], 255);              // (8, 98): red
     EXPECT_EQ(block[(3 * 4 + 3) * 3], 0);  // (11, 101): blue

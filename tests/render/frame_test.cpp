@@ -14,13 +14,14 @@
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
-#include "platform/test_window.h"
 #include "render/font.h"
 #include "render/menu_screen.h"
 #include "render/scene.h"
 #include "render/tga.h"
 #include "shell/editing.h"
 #include "shell/menu.h"
+#include "tests/support/fake_system.h"
+#include "tests/support/platform_probe.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void write_file(const char* name, const std::vector<uint8_t>& bytes) {
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::set_message_box_handler(
+        fake_system::on_message_box(
             [this](const std::string& text, const std::string&, platform::BoxIcon) { boxes.push_back(text); });
         // The scratch folder is shared by the cases; a picture is only there
         // when the case writes one.
@@ -83,13 +84,13 @@ protected:
     }
 
     void TearDown() override {
-        platform::close_test_window();
-        platform::set_message_box_handler({});
+        probe::close_test_window();
+        fake_system::on_message_box({});
     }
 
     // After any backgr.tga a test wants has been written.
     void start() {
-        ASSERT_TRUE(platform::open_test_window());
+        ASSERT_TRUE(probe::open_test_window());
         init_scene(800, 600);
         resize_scene(800, 600);
     }
@@ -110,7 +111,7 @@ protected:
 
     void draw() {
         draw_scene();
-        frame = platform::read_pixels(0, 0, 800, 600);
+        frame = probe::read_pixels(0, 0, 800, 600);
         ASSERT_EQ(frame.size(), 800u * 600u * 3u);
     }
 
@@ -174,7 +175,7 @@ bool crossed_out(Rgb c) { return c == Rgb{179, 179, 179} || c == Rgb{178, 178, 1
 
 TEST_F(FrameTest, WithoutImageTheBackgroundAloneIsPlainWhite) {
     start();
-    EXPECT_EQ(platform::depth_bits(), 16);
+    EXPECT_EQ(probe::depth_bits(), 16);
     game_mode = 2;
     draw();
     int other = 0;
@@ -428,7 +429,7 @@ TEST_F(FrameTest, SecondContextDrawsTheSameText) {
     draw();
     const std::vector<uint8_t> first = frame;
     EXPECT_GT(count(-8, -6.6, 9, -7.3, 20, dark), 100);  // the notice
-    platform::close_test_window();
+    probe::close_test_window();
     start();
     draw();
     EXPECT_EQ(differing_bytes(first, frame), 0u);

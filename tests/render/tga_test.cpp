@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "tests/support/fake_system.h"
 #include "tests/support/sanitizer.h"
 
 #if DUDOVADO_ASAN
@@ -36,12 +37,12 @@ struct Box {
 class TgaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::set_message_box_handler(
+        fake_system::on_message_box(
             [this](const std::string& text, const std::string& caption, platform::BoxIcon icon) {
                 boxes.push_back({text, caption, icon});
             });
     }
-    void TearDown() override { platform::set_message_box_handler({}); }
+    void TearDown() override { fake_system::on_message_box({}); }
 
     std::vector<Box> boxes;
 };

@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "solver/search.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ protected:
         game_mode = 0;
         menu_page = 2;
         opened.clear();
-        platform::set_open_address_handler([this](const std::string& address) {
+        fake_system::on_open_address([this](const std::string& address) {
             opened.push_back(address);
             return open_result;
         });
     }
-    void TearDown() override { platform::set_open_address_handler({}); }
+    void TearDown() override { fake_system::on_open_address({}); }
 
     std::vector<std::string> opened;
     bool open_result = true;

@@ -1,0 +1,120 @@
+// The platform layer's one record of state, and the calls its files make
+// of one another. Nothing outside platform/ (and the tests' probe of it)
+// includes this.
+//
+// Who calls whom, top down; no file calls one above it:
+//   messages.cpp   events into messages, the queue, the wait
+//   window.cpp     video, the window, the display mode, its placement
+//   desktop_*.cpp  what this system's desktop needs beyond SDL
+//   screen.cpp     taking and giving back the screen
+//   frame.cpp      the GL context, the offscreen frame, presenting it
+//   presentation.cpp   the picture's arithmetic
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/desktop.h"
+#include "platform/gl.h"
+#include "platform/window.h"
+
+namespace platform {
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+};
+
+struct Context {
+    SDL_GLContext sdl = nullptr;
+};
+
+// The framebuffer that frames are drawn into when the window's own buffer
+// cannot take them (another depth or another size); its names belong to
+// the context.
+struct Frame {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool refused = false;    // tried once and refused: not tried again
+    bool stretched = false;  // no frame of the picture's size: the game's size, stretched
+};
+
+struct Backend {
+    WindowProc proc = nullptr;
+    bool x11 = false;  // the X11 driver is in use
+
+    Window window;         // sdl is null while there is none
+    Context context;       // sdl is null while there is none
+    bool current = false;  // the context is current on the window
+    Frame frame;
+    int32_t swap_interval = 0;
+    // The window buffer's size the driver has seen through a swap.
+    int32_t buffer_width = 0;
+    int32_t buffer_height = 0;
+    bool redraw_due = false;  // a frame went to a buffer of a stale size
+
+    // The size the game asked for, which it keeps seeing while the window
+    // fills a desktop of another size.
+    int32_t width = 0;
+    int32_t height = 0;
+    bool fills_desktop = false;
+    bool switched = false;         // the display is in the game's mode
+    bool display_held = false;     // a switched mode or full screen not given back yet
+    bool has_shown = false;        // has shown: a reparenting now is a window manager's late arrival
+    int32_t reclaims = 0;          // full screen asked for again after the desktop gave another size
+    bool manager_changed = false;  // a window manager came or went since the window showed
+    Uint32 placement_due = 0;      // when to judge the placement; 0: not due
+
+    std::deque<Message> queue;
+    bool quit_posted = false;
+    int32_t quit_code = 0;
+    // Another client destroyed the window: what fails on it from now on is
+    // expected, and the close has been queued or is about to be.
+    bool window_gone = false;
+    bool gone_reported = false;
+    // Something outside SDL's queue wants a look: an ending signal, an
+    // error of the window system.
+    Uint32 wake_event = 0;
+};
+
+Backend& backend();
+
+// window.cpp
+// Keeps track of where the window is from its own events; news is what
+// the desktop said of a system event.
+void follow_window_event(const SDL_Event& event, DesktopNews news);
+// The window moved or changed size: its placement is judged once it has
+// settled, after a moment.
+void note_placement_changed();
+void check_placement_when_due();
+// How long until the placement is due (at least 1), or 0 when it is not.
+Uint32 placement_wait_ms();
+
+// frame.cpp
+// The size frames are drawn at in pixels: the game's own where the
+// drawable has that size, else the picture's rectangle on it.
+void frame_pixels(int32_t& width, int32_t& height);
+// The offscreen frame follows the frame's size in pixels; false when the
+// frame needs it and cannot have it.
+bool fit_frame();
+void release_frame();
+// A driver may keep the window's buffer at the size it had when the
+// context was bound until the swap after a size change, so a window shown
+// at a new size is renewed by a black swap before its first frame.
+void renew_window_buffer();
+
+// screen.cpp
+// Full screen in the display's mode of exactly width x height.
+bool switch_mode(int32_t width, int32_t height);
+// Covers the display at its own resolution: the window takes the display's
+// bounds, and where ask_manager, full screen is asked for as well.
+bool fill_desktop(bool ask_manager);
+// Leaves either kind of full screen; a window that filled the desktop
+// returns to the game's size.
+void leave_screen();
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// What this system's desktop needs beyond SDL: desktop_x11.cpp and
+// signals_posix.cpp where the window system is X11 or Wayland,
+// desktop_windows.cpp and signals_windows.cpp on Windows. On X11 systems
+// the desktop functions act only while the X11 driver is in use.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace platform {
+
+// Before video starts: the drivers to try in order (null for SDL's own
+// choice), and whether a failure may be a desktop still starting; then
+// anything that must be in place before SDL saves it.
+const char* desktop_drivers(bool& retry);
+void desktop_before_video();
+// Once video has started with backend().x11 set.
+void desktop_after_video();
+
+// The framebuffer entry points, once the context is current.
+bool desktop_load_gl();
+
+// A switch of the display mode changes what the player sees: false where
+// the mode would only be emulated (a compositor's X server).
+bool desktop_may_switch_modes();
+// Somebody acts on a full-screen request: false on X11 with no window
+// manager, where SDL would wait for an answer that never comes.
+bool desktop_manager_acts();
+// Where the window really is, where SDL's own idea may lag behind.
+bool desktop_window_on_screen(int& x, int& y, int& width, int& height);
+
+enum class DesktopNews { Nothing, WindowDestroyed, ManagerChanged };
+// What an event of the desktop's own says about the window.
+DesktopNews desktop_event(const SDL_Event& event);
+// False when the window is known to be gone already (destroyed by another
+// client): nothing may be drawn on it.
+bool desktop_window_alive();
+// The first unexpected error of the window system since the last call.
+bool desktop_take_error(std::string& line);
+// True once the connection to the window system is gone.
+bool desktop_connection_lost();
+
+// From now on the signals that end a session (SIGTERM, SIGINT, SIGHUP)
+// are caught; each wakes SDL's wait with an event of type
+// backend().wake_event.
+void catch_ending_signals();
+// True once for each arrival of such a signal.
+bool take_ending_signal();
+
+}  // namespace platform

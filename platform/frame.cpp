@@ -1,0 +1,260 @@
+// The rendering context, the offscreen frame and its presentation.
+#include "platform/backend.h"
+#include "platform/desktop.h"
+#include "platform/presentation.h"
+
+namespace platform {
+
+namespace {
+
+bool framebuffers_loaded = false;
+
+// GLX hands out addresses for any name, so the context's own version or
+// extension list decides whether framebuffer objects exist.
+bool framebuffers_available() {
+    if (framebuffers_loaded) return true;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool core = version && version[0] >= '3' && version[0] <= '9';
+    if (!core && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) return false;
+    framebuffers_loaded = desktop_load_gl();
+    return framebuffers_loaded;
+}
+
+// Whether the driver takes a frame of this size at all.
+bool frame_fits(int32_t width, int32_t height) {
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return width <= renderbuffer && height <= renderbuffer && width <= viewport[0] && height <= viewport[1];
+}
+
+void size_frame(Frame& frame, int32_t width, int32_t height) {
+    glBindRenderbuffer(GL_RENDERBUFFER, frame.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, frame.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    frame.width = width;
+    frame.height = height;
+}
+
+// Framebuffer names are made once per context. A refusal is final for the
+// context: the window's own buffer stays in use, and nothing is left over.
+bool make_frame(Frame& frame, int32_t width, int32_t height) {
+    if (frame.refused) return false;
+    if (!framebuffers_available()) {
+        frame.refused = true;
+        return false;
+    }
+    glGenFramebuffers(1, &frame.framebuffer);
+    glGenRenderbuffers(1, &frame.colour);
+    glGenRenderbuffers(1, &frame.depth);
+    size_frame(frame, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frame.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frame.depth);
+    GLint depth = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && depth == 16) return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    release_frame();
+    frame.refused = true;
+    return false;
+}
+
+// Pacing the swap to the display keeps a real GPU from drawing frames no
+// screen shows. Adaptive where offered, else every refresh, else none.
+int32_t pace_swaps() {
+    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    return SDL_GL_GetSwapInterval();
+}
+
+bool format_obtained() {
+    int double_buffer = 0;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int alpha = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffer);
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
+    return double_buffer == 1 && red > 0 && green > 0 && blue > 0 && red + green + blue + alpha >= 16;
+}
+
+// Copies the frame into the window's buffer: as it is where the sizes
+// match, else into the picture's rectangle between black bars, pixel for
+// pixel where the frame was drawn at the rectangle's size, stretched with
+// linear filtering where it could not be. The scissor must not clip it.
+void present(const Frame& frame, int32_t width, int32_t height) {
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (width == frame.width && height == frame.height) {
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        const ScreenRect rect = presentation_rect(width, height, frame.width, frame.height);
+        GLfloat clear[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        const bool same = rect.width == frame.width && rect.height == frame.height;
+        // GL counts rows from the bottom.
+        const int32_t bottom = height - rect.y - rect.height;
+        glBlitFramebuffer(0, 0, frame.width, frame.height, rect.x, bottom, rect.x + rect.width, bottom + rect.height,
+                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    }
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+void frame_pixels(int32_t& width, int32_t& height) {
+    const Backend& bd = backend();
+    width = bd.width;
+    height = bd.height;
+    if (!bd.window.sdl) return;
+    if (!bd.fills_desktop) SDL_GetWindowSize(bd.window.sdl, &width, &height);
+    int drawable_width = 0;
+    int drawable_height = 0;
+    SDL_GL_GetDrawableSize(bd.window.sdl, &drawable_width, &drawable_height);
+    if (drawable_width <= 0 || drawable_height <= 0 || (drawable_width == width && drawable_height == height)) return;
+    if (bd.frame.stretched) return;
+    const ScreenRect rect = presentation_rect(drawable_width, drawable_height, width, height);
+    width = rect.width;
+    height = rect.height;
+}
+
+// The offscreen frame comes into use when the window's buffer has another
+// size than the frame (a desktop of another size, or more pixels than
+// points on a scaled desktop).
+bool fit_frame() {
+    Backend& bd = backend();
+    if (!bd.current) return true;
+    Frame& frame = bd.frame;
+    int32_t width = 0;
+    int32_t height = 0;
+    frame_pixels(width, height);
+    if (width <= 0 || height <= 0) return true;
+    // A driver that takes no frame of the picture's size draws at the
+    // game's size, stretched.
+    if (!frame.stretched && !frame_fits(width, height)) {
+        frame.stretched = true;
+        frame_pixels(width, height);
+    }
+    if (frame.framebuffer == 0) {
+        int drawable_width = 0;
+        int drawable_height = 0;
+        SDL_GL_GetDrawableSize(bd.window.sdl, &drawable_width, &drawable_height);
+        if (drawable_width == width && drawable_height == height) return true;
+        return make_frame(frame, width, height);
+    }
+    if (width != frame.width || height != frame.height) size_frame(frame, width, height);
+    return true;
+}
+
+void release_frame() {
+    Frame& frame = backend().frame;
+    if (frame.framebuffer != 0) {
+        glDeleteFramebuffers(1, &frame.framebuffer);
+        const GLuint renderbuffers[2] = {frame.colour, frame.depth};
+        glDeleteRenderbuffers(2, renderbuffers);
+    }
+    const bool stretched = frame.stretched;
+    frame = Frame{};
+    frame.stretched = stretched;
+}
+
+void renew_window_buffer() {
+    Backend& bd = backend();
+    if (!bd.current) return;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(bd.window.sdl, &width, &height);
+    if (width == bd.buffer_width && height == bd.buffer_height) return;
+    bd.buffer_width = width;
+    bd.buffer_height = height;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    SDL_GL_SwapWindow(bd.window.sdl);
+    if (bd.frame.framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+ContextStep create_context(Window* window, Context*& context) {
+    context = nullptr;
+    Backend& bd = backend();
+    if (!window || window != &bd.window) return ContextStep::CreateContext;
+    SDL_GLContext sdl = SDL_GL_CreateContext(window->sdl);
+    if (!sdl) return ContextStep::CreateContext;
+    bd.context.sdl = sdl;
+    context = &bd.context;
+    // SDL makes a new context current at once; it is made current here
+    // as a step of its own, so that its failure is told apart.
+    SDL_GL_MakeCurrent(window->sdl, nullptr);
+    if (SDL_GL_MakeCurrent(window->sdl, sdl) != 0) return ContextStep::MakeCurrent;
+    bd.current = true;
+    bd.swap_interval = pace_swaps();
+    SDL_GL_GetDrawableSize(window->sdl, &bd.buffer_width, &bd.buffer_height);
+    if (!format_obtained()) return ContextStep::ChoosePixelFormat;
+    int depth = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    // Small depth offsets of the board must fall within one depth step, so
+    // a deeper buffer than 16 bits would change what shows.
+    if (depth != 16 && !make_frame(bd.frame, bd.width, bd.height)) return ContextStep::SetPixelFormat;
+    return ContextStep::Ready;
+}
+
+void delete_context(Context* context) {
+    Backend& bd = backend();
+    if (!context || context != &bd.context || !context->sdl) return;
+    if (bd.current) release_frame();
+    if (bd.window.sdl) SDL_GL_MakeCurrent(bd.window.sdl, nullptr);
+    bd.current = false;
+    SDL_GL_DeleteContext(context->sdl);
+    context->sdl = nullptr;
+}
+
+void swap_buffers(Window* window) {
+    Backend& bd = backend();
+    if (!window || window != &bd.window || !bd.current) return;
+    // GL that draws on a destroyed window reads its size back from a failed
+    // request and can stall on a frame; the close follows at the next poll.
+    if (bd.window_gone || !desktop_window_alive()) {
+        bd.window_gone = true;
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    const bool renewed = width != bd.buffer_width || height != bd.buffer_height;
+    bd.buffer_width = width;
+    bd.buffer_height = height;
+    if (bd.frame.framebuffer == 0) {
+        SDL_GL_SwapWindow(window->sdl);
+        // The frame went to a buffer the driver may have kept at its old
+        // size: it has to be drawn again, which only the loop can do.
+        if (renewed) bd.redraw_due = true;
+        return;
+    }
+    // The frame is kept offscreen, so a buffer the driver may have kept at
+    // its old size only takes the same frame again.
+    for (int times = renewed ? 2 : 1; times > 0; --times) {
+        present(bd.frame, width, height);
+        SDL_GL_SwapWindow(window->sdl);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
+}
+
+}  // namespace platform
