@@ -11,7 +11,8 @@ add_library(dudovado::glew STATIC IMPORTED)
 set_target_properties(dudovado::glew PROPERTIES
     IMPORTED_LOCATION ${GLEW_LIBRARY}
     INTERFACE_INCLUDE_DIRECTORIES ${GLEW_INCLUDE_DIR}
-    INTERFACE_COMPILE_DEFINITIONS GLEW_STATIC)
+    INTERFACE_COMPILE_DEFINITIONS GLEW_STATIC
+    INTERFACE_LINK_LIBRARIES opengl32)
 
 # windows.h would otherwise define min and max as macros, which break
 # std::min and std::max in every file that includes GL/gl.h.
