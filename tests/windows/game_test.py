@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The Windows game under Wine beside the Linux build's game, on the same
-test display: the menu and About screens are the same pixels; a click
+test display: the menu's About and Options pages are the same pixels; a click
 paints the cell under it; Solve leaves the grid that the Linux
 dudovado-solve leaves for the same file; Generate writes a new
 generated.zmb in the format of the Linux writer; a bad backgr.tga is
@@ -130,7 +130,7 @@ class Game:
 def windows_of(pid):
     """The game's window; a game under Wine runs in a process of Wine's
     own, so the window is taken by its title."""
-    found = windows_named("^Dudovado Dozuruv$")
+    found = windows_named("Dudovado Dozuruv$")
     return found[-1] if found else None
 
 
@@ -144,17 +144,24 @@ def same_picture(a, b):
     return sum(a(x, y) != b(x, y) for y in range(height) for x in range(width))
 
 
-def menu_and_about(game, cells):
-    """Screenshots of the menu and of the About page, the pointer at rest."""
+def menu_screens(game, cells):
+    """Screenshots, the pointer at rest, of the menu as it opens (on the
+    About page, where a run starts) and of the Options page; About brings
+    the first picture back."""
     game.open_menu()
     flat = [p for row in cells for p in row]
     wait_for("the menu", lambda s: not all(s(*p) == UNDECIDED for p in flat))
     game.rest_pointer()
-    menu = wait_stable()
+    about = wait_stable()
+    game.click(game.button(3))
+    game.rest_pointer()
+    options = wait_stable(differs_from=about)
     game.click(game.button(1))
     game.rest_pointer()
-    about = wait_stable(differs_from=menu)
-    return menu, about
+    again = wait_stable(differs_from=options)
+    if same_picture(again, about):
+        fail("About does not bring back the menu's first picture")
+    return about, options
 
 
 def wait_stable(differs_from=None, timeout=15):
@@ -190,7 +197,7 @@ def main():
         path, _ = game.generated()
         cells = game.board(path)
         wait_board(game, cells, "the Linux board")
-        linux_menu, linux_about = menu_and_about(game, cells)
+        linux_about, linux_options = menu_screens(game, cells)
         game.escape()
     finally:
         game.stop()
@@ -206,14 +213,18 @@ def main():
         shot = wait_for("a painted cell", lambda s: s(*painted) == FILLED)
         if sum(shot(*p) == FILLED for row in cells for p in row) != 1:
             fail("the click painted more than its cell")
+        # A second click clears it, so that Solve starts from the file's
+        # empty grid as the Linux tool does.
+        game.click(painted)
+        wait_for("the cell cleared again", lambda s: s(*painted) == UNDECIDED)
 
-        menu, about = menu_and_about(game, cells)
-        for name, mine, theirs in (("menu", menu, linux_menu), ("About", about, linux_about)):
+        about, options = menu_screens(game, cells)
+        for name, mine, theirs in (("About", about, linux_about), ("Options", options, linux_options)):
             differing = same_picture(mine, theirs)
             if differing:
                 subprocess.run(["import", "-window", "root", os.path.join(here, "windows-%s.png" % name)])
                 fail("the %s screen has %d pixels unlike the Linux build's" % (name, differing))
-        print("menu and About: 0 pixels unlike the Linux build's")
+        print("the menu's About and Options pages: 0 pixels unlike the Linux build's")
 
         # Solve: the grid that the Linux tool's solve of the same file leaves.
         game.click(game.button(4))

@@ -75,7 +75,7 @@ def play(env, command, cwd, work):
         time.sleep(0.15)
         subprocess.run(["xdotool", "click", "1"], check=True)
         wait_for("a painted cell", lambda s: s(*cell) == FILLED)
-        window = subprocess.run(["xdotool", "search", "--name", "^Dudovado Dozuruv$"], capture_output=True,
+        window = subprocess.run(["xdotool", "search", "--name", "Dudovado Dozuruv$"], capture_output=True,
                                 text=True).stdout.split()
         if window:
             subprocess.run(["xdotool", "windowfocus", "--sync", window[-1]], check=True)
