@@ -51,15 +51,16 @@ def files_below(root):
     return found
 
 
-def play(env, command, cwd, work):
+def play(env, command, cwd, work, detached=False):
     """Starts the game, waits for its first board in work, paints a cell and
-    ends it with Escape: exit code 1."""
+    ends it with Escape; the exit code of command. A detached command
+    (Wine's start) ends once the game has started."""
     process = subprocess.Popen(command, cwd=cwd, env=env)
     try:
         path = os.path.join(work, "generated.zmb")
         deadline = time.time() + 40
         while not os.path.exists(path):
-            if process.poll() is not None or time.time() > deadline:
+            if (process.poll() is not None and not detached) or time.time() > deadline:
                 fail("no generated.zmb in %s" % work)
             time.sleep(0.2)
         time.sleep(0.3)
@@ -82,8 +83,14 @@ def play(env, command, cwd, work):
         subprocess.run(["xdotool", "keydown", "Escape"], check=True)
         time.sleep(0.3)
         subprocess.run(["xdotool", "keyup", "Escape"], check=True)
-        code = process.wait(timeout=15)
-        return code
+        # Wine's start returns once the game has started; the game is gone
+        # when its window is.
+        deadline = time.time() + 15
+        while subprocess.run(["xdotool", "search", "--name", "Dudovado Dozuruv$"], capture_output=True).stdout:
+            if time.time() > deadline:
+                fail("Escape did not end the game")
+            time.sleep(0.2)
+        return process.wait(timeout=15)
     finally:
         if process.poll() is None:
             process.kill()
@@ -167,8 +174,7 @@ def test_installer(env, prefix, package, version):
         player = os.path.join(drive, "users", candidates[0], "AppData", "Local", FOLDER)
     watched = lambda: {k: v for k, v in files_below(drive).items() if not k.startswith("windows" + os.sep)}
     before = watched()
-    code = play(env, ["wine", "start", "/wait", "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\%s\\%s.lnk"
-                      % (FOLDER, FOLDER)], drive, player)
+    play(env, ["wine", "start", "/unix", shortcut], drive, player, detached=True)
     after = watched()
     changed = sorted(k for k in after if before.get(k) != after[k]) + sorted(set(before) - set(after))
     outside = [k for k in changed if not os.path.join(drive, k).startswith(player + os.sep)]
@@ -176,7 +182,7 @@ def test_installer(env, prefix, package, version):
         fail("the installed game changed files outside the player's folder: %s" % outside)
     if sorted(os.listdir(player)) != ["backgr.tga", "generated.zmb"]:
         fail("the player's folder holds %s" % sorted(os.listdir(player)))
-    print("installer: the shortcut's game wrote only into %s (exit code %d)" % (os.path.relpath(player, drive), code))
+    print("installer: the shortcut's game wrote only into %s" % os.path.relpath(player, drive))
 
     subprocess.run(["wine", "C:\\Program Files\\%s\\Uninstall.exe" % FOLDER, "/S"], env=env, check=True)
     wineserver_wait(env)
