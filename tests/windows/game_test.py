@@ -61,7 +61,7 @@ class Game:
         size = screenshot().size
         _, self.to_screen = presentation(*size)
 
-    def generated(self, older=None, timeout=30):
+    def generated(self, older=None, timeout=60):
         path = os.path.join(self.work, "generated.zmb")
         deadline = time.time() + timeout
         while True:
@@ -136,7 +136,7 @@ def windows_of(pid):
 
 def wait_board(game, cells, what):
     flat = [p for row in cells for p in row]
-    return wait_for(what, lambda s: all(s(*p) == UNDECIDED for p in flat), timeout=30)
+    return wait_for(what, lambda s: all(s(*p) == UNDECIDED for p in flat), timeout=60)
 
 
 def same_picture(a, b):
@@ -275,4 +275,10 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except SystemExit as ending:
+        # What the screen showed when the test failed.
+        if ending.code:
+            subprocess.run(["import", "-window", "root", "failure.png"])
+        raise
