@@ -1,6 +1,8 @@
 // The puzzle files on Windows, run under Wine in a scratch folder: the
 // writer's bytes with CR LF exactly once, its promise that a file it cannot
-// replace stays as it was, and the reader in binary mode.
+// replace stays as it was, and the reader in binary mode. With the argument
+// "full" it runs only the full-disk case, in a current folder on a small
+// volume of its own.
 #include <windows.h>
 
 #include <cstdio>
@@ -104,13 +106,45 @@ void reads_in_binary_mode() {
     std::filesystem::remove("generated.zmb");
 }
 
+// The volume filled up behind the earlier file but for two pages: the new
+// file can be made, but a large puzzle's text cannot be written whole, so
+// the earlier one must stay and the partial one go.
+void keeps_the_earlier_file_on_a_full_disk() {
+    write_bytes("generated.zmb", earlier);
+    {
+        std::ofstream filler("filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    std::filesystem::resize_file("filler", std::filesystem::file_size("filler") - 8192);
+    // A checkerboard of 200 x 200: 400 lines of 100 clues, some 80 KB.
+    init_puzzle();
+    colour_mode = 0;
+    puzzle.height = puzzle.width = 200;
+    puzzle.cells.assign(200 * 200, Cell{Empty, 0, 0});
+    for (int32_t r = 0; r < 200; ++r)
+        for (int32_t c = (r % 2); c < 200; c += 2) puzzle.cells[cell_index(r, c)].state = Filled;
+    check(!write_puzzle_file("generated.zmb"), "full disk: the write fails");
+    check(read_bytes("generated.zmb") == earlier, "full disk: the earlier file is as it was");
+    check(leftovers() == 0, "full disk: no partial file is left");
+    std::filesystem::remove("filler");
+    set_example();
+    check(write_puzzle_file("generated.zmb") && read_bytes("generated.zmb") == example,
+          "with room again, the write succeeds");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     build_palette();
-    writes_cr_lf_once();
-    keeps_the_earlier_file();
-    reads_in_binary_mode();
+    if (argc == 2 && std::string(argv[1]) == "full") {
+        keeps_the_earlier_file_on_a_full_disk();
+    } else {
+        writes_cr_lf_once();
+        keeps_the_earlier_file();
+        reads_in_binary_mode();
+    }
     std::printf("%s\n", failures ? "failed" : "passed");
     return failures ? 1 : 0;
 }
