@@ -5,7 +5,7 @@ paints the cell under it; Solve leaves the grid that the Linux
 dudovado-solve leaves for the same file; Generate writes a new
 generated.zmb in the format of the Linux writer; a bad backgr.tga is
 reported in a Windows message box "Invalid Image" and the game goes on once
-it is closed; Escape ends the game with exit code 1.
+it is closed; Escape, and Alt+F4, end the game with exit code 1.
 
 Usage: game_test.py DISPLAY_FILE LINUX_GAME WINDOWS_GAME LINUX_SOLVE MAKE_BACKGROUND
 The Wine prefix is the environment's WINEPREFIX.
@@ -107,19 +107,21 @@ class Game:
         xdotool("mousemove", *self.to_screen(780, 580))
         time.sleep(0.5)
 
-    def escape(self):
+    def escape(self, key="Escape"):
+        """Ends the game with the key held over a few frames, as a hand
+        presses it; Wine hands keys to the window with the focus."""
         window = windows_of(self.process.pid)
         if window:
             xdotool("windowfocus", "--sync", window)
-        xdotool("keydown", "Escape")
+        xdotool("keydown", key)
         time.sleep(0.3)
-        xdotool("keyup", "Escape")
+        xdotool("keyup", key)
         try:
             code = self.process.wait(timeout=15)
         except subprocess.TimeoutExpired:
-            fail("Escape did not end the game")
+            fail("%s did not end the game" % key)
         if code != 1:
-            fail("exit code %d after Escape, not 1" % code)
+            fail("exit code %d after %s, not 1" % (code, key))
 
     def stop(self):
         if self.process.poll() is None:
@@ -268,7 +270,9 @@ def main():
         cells = game.board(path)
         wait_board(game, cells, "the board after the box")
         print("Invalid Image: a Windows box, and the game went on after OK")
-        game.escape()
+        # Windows' own close request ends it as Escape does.
+        game.escape("alt+F4")
+        print("Alt+F4: exit code 1")
     finally:
         game.stop()
     print("ok")
