@@ -124,6 +124,9 @@ class Game:
             fail("exit code %d after %s, not 1" % (code, key))
 
     def stop(self):
+        # What the screen showed when the test failed, before the game goes.
+        if sys.exc_info()[0] is SystemExit:
+            subprocess.run(["import", "-window", "root", os.path.join(self.work, "..", "failure.png")])
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -279,10 +282,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except SystemExit as ending:
-        # What the screen showed when the test failed.
-        if ending.code:
-            subprocess.run(["import", "-window", "root", "failure.png"])
-        raise
+    main()
