@@ -17,7 +17,7 @@ fi
 $private sh -c '
     set -u
     mount -t tmpfs -o size=64k tmpfs "$1/disk" || exit 1
-    export WINEPREFIX="$1/prefix" WINEDEBUG=-all
+    export WINEPREFIX="$1/prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
     wineboot --init >/dev/null 2>&1
     cd "$1/disk"
     wine "$2" full

@@ -30,7 +30,9 @@ SHIPPED = ["ComicNeue-Bold.otf", "ComicNeue-licence.txt", "backgr.tga", "dudovad
 
 def fresh_prefix(prefix):
     shutil.rmtree(prefix, ignore_errors=True)
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+    # Without Wine's menu builder, which would copy the Start-menu entries
+    # into the desktop's menus in the home folder.
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="winemenubuilder.exe=d")
     subprocess.run(["wineboot", "--init"], env=env, check=True, capture_output=True)
     wineserver_wait(env)
     return env

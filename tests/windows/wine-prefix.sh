@@ -3,7 +3,9 @@
 # start of Wine in it takes some seconds, so the tests share it), or ends
 # its Wine server and removes it.
 set -eu
-export WINEPREFIX=$2 WINEDEBUG=-all
+# No menu entries of the desktop for what is installed in the prefix: Wine
+# would write them into the home folder.
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 case $1 in
 start)
     rm -rf "$WINEPREFIX"
