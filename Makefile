@@ -43,14 +43,18 @@ check-build:
 check-package:
 	@scripts/install-deps --check package
 
+# The builds are the configure presets of CMakePresets.json: default for
+# make and make run, check (everything, warnings as errors) for our own
+# checks, sanitize and testmode for the other two builds of make test.
 INSTALLING_GOALS = run test format-check test-plain sanitize memcheck bench package-check windows-test
+PRESET = default
 build: $(if $(filter $(INSTALLING_GOALS),$(MAKECMDGOALS)),deps,check-build)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECK_FLAGS) $(CMAKE_FLAGS)
+	cmake --preset $(PRESET) -B $(BUILD) $(CHECK_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Our own checks build everything they test, and warnings are errors there.
-test test-plain package-check windows-test: CHECK_FLAGS = -DBUILD_TESTING=ON -DDUDOVADO_BENCH=ON -DDUDOVADO_WERROR=ON \
-	-DDUDOVADO_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)
+test test-plain package-check windows-test: PRESET = check
+# The Windows tests of build/ run the programs of the Windows build.
+test test-plain package-check windows-test: CHECK_FLAGS = -DDUDOVADO_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)
 test windows-test: WINDOWS_CHECK_FLAGS = -DDUDOVADO_WERROR=ON
 bench: CHECK_FLAGS = -DDUDOVADO_BENCH=ON
 
@@ -75,15 +79,13 @@ test-plain: build
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with a bounded run of each fuzz target among its tests.
 sanitize: deps
-	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_WERROR=ON \
-		-DDUDOVADO_FUZZ=ON -DDUDOVADO_BENCH=OFF -DDUDOVADO_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --preset sanitize -B $(SANITIZE_BUILD) -DDUDOVADO_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The test-mode solve, with its trace, under valgrind's memcheck.
 memcheck: deps
-	cmake -S . -B $(TESTMODE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUDOVADO_WERROR=ON -DDUDOVADO_TEST_MODE=ON \
-		-DDUDOVADO_TRACE=ON -DBUILD_TESTING=OFF -DDUDOVADO_BENCH=OFF
+	cmake --preset testmode -B $(TESTMODE_BUILD)
 	cmake --build $(TESTMODE_BUILD) -j $(JOBS) --target dudovado
 	tests/memcheck/run-memcheck.sh $(TESTMODE_BUILD)/shell/dudovado
 

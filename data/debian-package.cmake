@@ -1,6 +1,6 @@
 # Runs in cpack, on the staging tree of the Debian package, before the
 # package is made: what Debian's own helpers would do to an upstream
-# install. The programs lose their symbols and the compiler's .comment and
+# install. The programs (stripped by CPack) lose the compiler's .comment and
 # .note sections, the manual pages and the changelog are compressed without
 # a name or a time (so that a rebuild gives the same bytes), and the
 # copyright and changelog join them.
@@ -17,7 +17,7 @@ function(run)
 endfunction()
 
 foreach(program ${CPACK_DUDOVADO_PROGRAMS})
-    run(${CPACK_DUDOVADO_STRIP} --remove-section=.comment --remove-section=.note ${root}${program})
+    run(${CPACK_DUDOVADO_OBJCOPY} --remove-section=.comment --remove-section=.note ${root}${program})
 endforeach()
 
 function(compress file)

@@ -46,15 +46,17 @@ dudovado_package_path(game_dir "${DUDOVADO_INSTALL_GAMELIBDIR}")
 dudovado_package_path(man_dir "${CMAKE_INSTALL_MANDIR}")
 dudovado_package_path(doc_dir "${CMAKE_INSTALL_DOCDIR}")
 
-# Read by debian-package.cmake, which runs on cpack's staging tree.
-if(NOT CMAKE_STRIP)
-    message(FATAL_ERROR "No strip program found for the package")
+# CPack strips the programs' symbols; debian-package.cmake, which runs on
+# its staging tree, takes out what Debian's helpers take out beyond that.
+set(CPACK_STRIP_FILES ON)
+if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "No objcopy program found for the package")
 endif()
 set(CPACK_DUDOVADO_PROGRAMS ${games_dir}/dudovado-solve ${game_dir}/dudovado)
 set(CPACK_DUDOVADO_MAN_PAGES ${man_dir}/man6/dudovado.6 ${man_dir}/man6/dudovado-solve.6)
 set(CPACK_DUDOVADO_DOC_DIR ${doc_dir})
 set(CPACK_DUDOVADO_DOC_FILES ${CMAKE_CURRENT_SOURCE_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog)
-set(CPACK_DUDOVADO_STRIP ${CMAKE_STRIP})
+set(CPACK_DUDOVADO_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_DUDOVADO_GZIP ${GZIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/debian-package.cmake)
 

@@ -3,11 +3,11 @@
 // includes this.
 //
 // Who calls whom, top down; no file calls one above it:
-//   messages.cpp   events into messages, the queue, the wait
-//   window.cpp     video, the window, the display mode, its placement
-//   desktop_*.cpp  what this system's desktop needs beyond SDL
-//   screen.cpp     taking and giving back the screen
-//   frame.cpp      the GL context, the offscreen frame, presenting it
+//   messages.cpp       events into messages, the queue, the wait
+//   window.cpp         video, the window, the display mode, its placement
+//   screen.cpp         taking the screen and giving it back
+//   frame.cpp          the GL context, the offscreen frame, presenting it
+//   desktop_*.cpp, signals_*.cpp   what this system needs beyond SDL
 //   presentation.cpp   the picture's arithmetic
 #pragma once
 
@@ -18,6 +18,7 @@
 
 #include "platform/desktop.h"
 #include "platform/gl.h"
+#include "platform/monitors.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -62,6 +63,11 @@ struct Backend {
     int32_t width = 0;
     int32_t height = 0;
     bool fills_desktop = false;
+    // The one monitor the game takes, chosen when it first takes the screen
+    // and followed through the desktop's changes; the others stay the
+    // desktop's.
+    Monitor monitor;
+    bool has_monitor = false;
     bool switched = false;         // the display is in the game's mode
     bool display_held = false;     // a switched mode or full screen not given back yet
     bool has_shown = false;        // has shown: a reparenting now is a window manager's late arrival
@@ -81,7 +87,10 @@ struct Backend {
     Uint32 wake_event = 0;
 };
 
-Backend& backend();
+inline Backend& backend() {
+    static Backend bd;
+    return bd;
+}
 
 // window.cpp
 // Keeps track of where the window is from its own events; news is what
@@ -108,11 +117,17 @@ void release_frame();
 void renew_window_buffer();
 
 // screen.cpp
-// Full screen in the display's mode of exactly width x height.
+// Chooses the game's monitor, or at a later call finds it again among the
+// desktop's monitors as they are now.
+void find_monitor();
+// Full screen in the mode of exactly width x height, on the game's monitor
+// only.
 bool switch_mode(int32_t width, int32_t height);
-// Covers the display at its own resolution: the window takes the display's
+// Covers the game's monitor at its own resolution: the window takes its
 // bounds, and where ask_manager, full screen is asked for as well.
 bool fill_desktop(bool ask_manager);
+// The window covers exactly the game's monitor.
+bool placed_on_monitor(int x, int y, int width, int height);
 // Leaves either kind of full screen; a window that filled the desktop
 // returns to the game's size.
 void leave_screen();

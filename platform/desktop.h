@@ -6,7 +6,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/monitors.h"
 
 namespace platform {
 
@@ -15,6 +19,9 @@ namespace platform {
 // anything that must be in place before SDL saves it.
 const char* desktop_drivers(bool& retry);
 void desktop_before_video();
+// SDL's video start, with whatever the desktop's libraries say on the way
+// that is no news to a player.
+bool desktop_init_video();
 // Once video has started with backend().x11 set.
 void desktop_after_video();
 
@@ -30,7 +37,16 @@ bool desktop_manager_acts();
 // Where the window really is, where SDL's own idea may lag behind.
 bool desktop_window_on_screen(int& x, int& y, int& width, int& height);
 
-enum class DesktopNews { Nothing, WindowDestroyed, ManagerChanged };
+// The monitors as they are now, where the desktop knows more than SDL's
+// displays (monitors SDL does not list, which one is primary, the
+// pointer); false where SDL's displays say all there is to know.
+bool desktop_monitors(std::vector<Monitor>& monitors, int32_t& primary, Pointer& pointer);
+
+// Opens the address in the user's browser; false when nothing could.
+bool desktop_open_address(const std::string& address);
+
+// ScreenChanged: a monitor changed its size or place, came or went.
+enum class DesktopNews { Nothing, WindowDestroyed, ManagerChanged, ScreenChanged };
 // What an event of the desktop's own says about the window.
 DesktopNews desktop_event(const SDL_Event& event);
 // False when the window is known to be gone already (destroyed by another

@@ -14,6 +14,12 @@ const char* desktop_drivers(bool& retry) {
 
 void desktop_before_video() {}
 
+bool desktop_init_video() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+bool desktop_monitors(std::vector<Monitor>&, int32_t&, Pointer&) { return false; }
+
+bool desktop_open_address(const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; }
+
 void desktop_after_video() {}
 
 bool desktop_load_gl() { return glewInit() == GLEW_OK; }

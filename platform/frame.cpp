@@ -1,4 +1,6 @@
 // The rendering context, the offscreen frame and its presentation.
+#include <cstring>
+
 #include "platform/backend.h"
 #include "platform/desktop.h"
 #include "platform/presentation.h"
@@ -255,6 +257,60 @@ void swap_buffers(Window* window) {
         SDL_GL_SwapWindow(window->sdl);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
+}
+
+// Where the rest of the window shows the last frame already, the part
+// redrawn is blitted into the window's back buffer and copied from there
+// to the screen, where the driver copies a part of a buffer
+// (GLX_MESA_copy_sub_buffer: Mesa's software renderer, for one, which
+// otherwise sends the whole window to the X server at every swap).
+// Anything else takes the whole swap.
+void swap_buffers_part(Window* window, int32_t left, int32_t bottom, int32_t width, int32_t height) {
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    using CurrentDisplay = void* (*)();
+    using CurrentDrawable = unsigned long (*)();
+    using QueryExtensions = const char* (*)(void* display, int screen);
+    Backend& bd = backend();
+    // GLX through its addresses, so that no X header meets SDL's names here.
+    static CurrentDisplay current_display = nullptr;
+    static CurrentDrawable current_drawable = nullptr;
+    static CopySubBuffer copy_sub_buffer = nullptr;
+    static bool looked = false;
+    if (!looked && bd.current && bd.x11) {
+        looked = true;
+        current_display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+        current_drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+        const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+        void* display = current_display && current_drawable && query ? current_display() : nullptr;
+        const char* extensions = display ? query(display, 0) : nullptr;
+        if (extensions && std::strstr(extensions, "GLX_MESA_copy_sub_buffer"))
+            copy_sub_buffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    }
+    if (!window || window != &bd.window || !bd.current || !copy_sub_buffer || bd.frame.framebuffer == 0 ||
+        bd.window_gone || !desktop_window_alive())
+        return swap_buffers(window);
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GL_GetDrawableSize(window->sdl, &window_width, &window_height);
+    const Frame& frame = bd.frame;
+    const ScreenRect rect = presentation_rect(window_width, window_height, frame.width, frame.height);
+    // A frame stretched over the screen, or a buffer of a new size, takes
+    // the whole swap.
+    if (window_width != bd.buffer_width || window_height != bd.buffer_height || rect.width != frame.width ||
+        rect.height != frame.height)
+        return swap_buffers(window);
+    const int32_t x = rect.x + left;
+    const int32_t y = window_height - rect.y - rect.height + bottom;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(left, bottom, left + width, bottom + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    // The copy flushes the blit first.
+    copy_sub_buffer(current_display(), current_drawable(), x, y, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace platform

@@ -1,11 +1,75 @@
-// Taking the screen for the window and giving it back.
+// Taking the screen for the window and giving it back: one monitor, the
+// others left to the desktop.
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/desktop.h"
 
 namespace platform {
 
+namespace {
+
+// SDL's displays, where the desktop knows no more: no primary that SDL
+// tells apart, no pointer before the game has a window (Wayland).
+void sdl_monitors(std::vector<Monitor>& monitors) {
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        const char* name = SDL_GetDisplayName(i);
+        monitors.push_back({{r.x, r.y, r.w, r.h}, name ? name : ""});
+    }
+}
+
+// The SDL display that holds the centre of the game's monitor: the one
+// whose mode SDL switches and where it puts a full-screen window.
+int sdl_display() {
+    const Backend& bd = backend();
+    if (!bd.has_monitor) return SDL_GetWindowDisplayIndex(bd.window.sdl);
+    const ScreenRect& m = bd.monitor.bounds;
+    const SDL_Point centre{m.x + m.width / 2, m.y + m.height / 2};
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) return i;
+    }
+    return SDL_GetWindowDisplayIndex(bd.window.sdl);
+}
+
+bool monitor_bounds(SDL_Rect& bounds) {
+    const Backend& bd = backend();
+    if (bd.has_monitor) {
+        const ScreenRect& m = bd.monitor.bounds;
+        bounds = {m.x, m.y, m.width, m.height};
+        return true;
+    }
+    const int display = SDL_GetWindowDisplayIndex(bd.window.sdl);
+    return display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0;
+}
+
+}  // namespace
+
+void find_monitor() {
+    Backend& bd = backend();
+    std::vector<Monitor> monitors;
+    int32_t primary = -1;
+    Pointer pointer;
+    if (!desktop_monitors(monitors, primary, pointer)) {
+        monitors.clear();
+        primary = -1;
+        pointer = Pointer{};
+        sdl_monitors(monitors);
+    }
+    const int32_t index = bd.has_monitor ? follow_monitor(monitors, bd.monitor, primary, pointer)
+                                         : choose_monitor(monitors, primary, pointer);
+    if (index < 0) return;
+    bd.monitor = monitors[static_cast<size_t>(index)];
+    bd.has_monitor = true;
+}
+
 bool switch_mode(int32_t width, int32_t height) {
     SDL_Window* window = backend().window.sdl;
-    const int display = SDL_GetWindowDisplayIndex(window);
+    const int display = sdl_display();
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
@@ -13,20 +77,36 @@ bool switch_mode(int32_t width, int32_t height) {
     if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
     if (closest.w != width || closest.h != height) return false;
     if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
+    // SDL switches the mode of the display the window is on, and only that.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    // A window manager makes the window cover the mode at the show, and SDL
+    // waits there, up to a tenth of a second, until the window's size or
+    // place changes, which a window of the mode's size never does. One row
+    // short until then, the manager's answer ends the wait at once.
+    if (desktop_manager_acts() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0)
+        SDL_SetWindowSize(window, width, height - 1);
     return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 // Without a window manager nobody acts on the full-screen request, so the
-// window is also given the display's bounds itself.
+// window is also given the monitor's bounds itself; a window manager puts a
+// full-screen window on the monitor where the window is. A hidden window
+// that a manager on an X server of its own will make full screen is only
+// placed, not sized: SDL waits at the show until the window's size or
+// place changes, up to a tenth of a second, and one that covers the screen
+// already never changes. A compositor's X server keeps the bounds (mutter
+// there shows no picture of a window shown at the game's size).
 bool fill_desktop(bool ask_manager) {
     Backend& bd = backend();
     SDL_Window* window = bd.window.sdl;
-    const int display = SDL_GetWindowDisplayIndex(window);
     SDL_Rect bounds{};
     bool covered = false;
-    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+    const bool shown_by_manager =
+        ask_manager && desktop_may_switch_modes() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
+    if (monitor_bounds(bounds)) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
-        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        if (!shown_by_manager) SDL_SetWindowSize(window, bounds.w, bounds.h);
         covered = true;
     }
     if (ask_manager && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
@@ -34,14 +114,24 @@ bool fill_desktop(bool ask_manager) {
     return covered;
 }
 
+// Wayland has no global positions: SDL makes one up from the outputs the
+// surface has entered, and a compositor reports an output beside the one
+// that shows a full-screen surface (weston, with two outputs). Only the
+// size the compositor gave tells there.
+bool placed_on_monitor(int x, int y, int width, int height) {
+    SDL_Rect bounds{};
+    if (!monitor_bounds(bounds) || width != bounds.w || height != bounds.h) return false;
+    return !backend().x11 || (x == bounds.x && y == bounds.y);
+}
+
 void leave_screen() {
     Backend& bd = backend();
     SDL_SetWindowFullscreen(bd.window.sdl, 0);
     bd.switched = false;
-    if (bd.fills_desktop) {
-        bd.fills_desktop = false;
-        SDL_SetWindowSize(bd.window.sdl, bd.width, bd.height);
-    }
+    bd.fills_desktop = false;
+    // Out of full screen the window takes its windowed size, which the
+    // switch or the desktop's bounds changed.
+    SDL_SetWindowSize(bd.window.sdl, bd.width, bd.height);
     bd.display_held = false;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/system.h"
 
-#include <SDL.h>
+#include "platform/desktop.h"
 
 namespace platform {
 
-bool open_address(const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; }
+bool open_address(const std::string& address) { return desktop_open_address(address); }
 
 }  // namespace platform

@@ -6,11 +6,6 @@
 
 namespace platform {
 
-Backend& backend() {
-    static Backend bd;
-    return bd;
-}
-
 namespace {
 
 // Whatever way the process leaves, SDL goes last: it closes the connection
@@ -40,14 +35,14 @@ void hold_display() {
 // connections not yet accepted is full): where the desktop chooses the
 // drivers, video start is tried again for a while.
 bool start_video_subsystem() {
-    if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (std::getenv("SDL_VIDEODRIVER")) return desktop_init_video();
     bool retry = false;
     const char* drivers = desktop_drivers(retry);
     if (drivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
     constexpr int attempts = 40;
     constexpr Uint32 pause_ms = 50;
     for (int attempt = 1;; ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (desktop_init_video()) return true;
         if (attempt == attempts || !retry) return false;
         SDL_Delay(pause_ms);
     }
@@ -94,10 +89,7 @@ void check_placement() {
         return;
     }
     if (!bd.fills_desktop || !bd.display_held || !bd.has_shown) return;
-    const int display = SDL_GetWindowDisplayIndex(bd.window.sdl);
-    SDL_Rect bounds{};
-    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
-    const bool placed = x == bounds.x && y == bounds.y && width == bounds.w && height == bounds.h;
+    const bool placed = placed_on_monitor(x, y, width, height);
     // A window manager that came late (or went) has settled in by now: it
     // may have framed the window as an ordinary one, and it takes the focus.
     const bool manager_changed = bd.manager_changed;
@@ -117,6 +109,23 @@ void check_placement() {
         SDL_RaiseWindow(bd.window.sdl);
         SDL_SetWindowInputFocus(bd.window.sdl);
     }
+}
+
+// A monitor changed size, moved, came or went (a laptop docked, a mode
+// changed by the player): the game follows its own monitor, or takes
+// another where it went away, at once. A window manager adjusts a
+// full-screen window itself; without one the window takes the new bounds
+// here, and either way the placement is judged again once it has settled.
+void follow_screen() {
+    Backend& bd = backend();
+    if (!bd.display_held) return;
+    find_monitor();
+    bd.reclaims = 0;
+    if (bd.fills_desktop && !desktop_manager_acts()) {
+        fill_desktop(false);
+        if (!fit_frame()) leave_screen();
+    }
+    note_placement_changed();
 }
 
 }  // namespace
@@ -148,6 +157,10 @@ Uint32 placement_wait_ms() {
 void follow_window_event(const SDL_Event& event, DesktopNews news) {
     Backend& bd = backend();
     if (!bd.window.sdl) return;
+    if (news == DesktopNews::ScreenChanged || event.type == SDL_DISPLAYEVENT) {
+        follow_screen();
+        return;
+    }
     if (event.type == SDL_SYSWMEVENT) {
         // The reparenting of a window manager that was there first comes
         // before the window has ever shown; a late one hides the window,
@@ -168,7 +181,7 @@ void follow_window_event(const SDL_Event& event, DesktopNews news) {
             note_placement_changed();
         else
             check_placement();
-        if (bd.fills_desktop && !fit_frame()) leave_screen();
+        if (!fit_frame() && bd.fills_desktop) leave_screen();
         break;
     case SDL_WINDOWEVENT_SHOWN:
         bd.has_shown = true;
@@ -278,6 +291,7 @@ bool change_display_mode(int32_t width, int32_t height) {
     catch_ending_signals();
     bd.width = width;
     bd.height = height;
+    find_monitor();
     // A mode switch is asked for only where it changes the display; the
     // game's own presentation is sharp and 4:3 everywhere else.
     if (desktop_may_switch_modes() && switch_mode(width, height)) {

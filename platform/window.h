@@ -2,10 +2,11 @@
 //
 // - start_video, create_window, show_window: the window, borderless, with
 //   the procedure that every message goes to;
-// - create_context, delete_context, swap_buffers: OpenGL bound to it, every
-//   frame drawn with a 16-bit depth buffer (offscreen where the window's
-//   own buffer has another depth or another size) and presented 4:3
-//   between black bars where the window fills a screen of another size;
+// - create_context, delete_context, swap_buffers, swap_buffers_part:
+//   OpenGL bound to it, every frame drawn with a 16-bit depth buffer
+//   (offscreen where the window's own buffer has another depth or another
+//   size) and presented 4:3 between black bars where the window fills a
+//   screen of another size, or only the part of it that was redrawn;
 // - peek_message .. post_quit_message: SDL's events as messages of plain
 //   integers, and the ending signals as the system's close request;
 // - change_display_mode, restore_display_mode: full screen at the game's
@@ -85,6 +86,10 @@ void post_quit_message(int32_t exit_code);
 
 // Presents the frame drawn since the last swap.
 void swap_buffers(Window* window);
+// Presents only that part of the frame, in frame pixels counted from the
+// bottom left as GL counts them, where only that part was drawn since the
+// last swap; where the driver cannot, the whole frame.
+void swap_buffers_part(Window* window, int32_t left, int32_t bottom, int32_t width, int32_t height);
 
 // Full screen at width x height. Where the display offers no such mode the
 // window fills the desktop at the desktop's own resolution instead, still

@@ -14,6 +14,9 @@ namespace {
 
 int32_t frame_pixel_width = 0;
 int32_t frame_pixel_height = 0;
+int32_t viewport_width = 800;
+int32_t viewport_height = 600;
+double viewport_aspect = 800.0 / 600.0;
 
 void set_projection(int32_t width, int32_t height) {
     glMatrixMode(GL_PROJECTION);
@@ -49,9 +52,14 @@ void resize_scene(int32_t width, int32_t height) {
         glViewport(0, 0, frame_pixel_width, frame_pixel_height);
         // One pixel wide at the client size, as wide again at the frame's.
         glLineWidth(static_cast<float>(frame_pixel_height) / static_cast<float>(height));
+        viewport_width = frame_pixel_width;
+        viewport_height = frame_pixel_height;
     } else {
         glViewport(0, 0, width, height);
+        viewport_width = width;
+        viewport_height = height;
     }
+    viewport_aspect = static_cast<double>(width) / static_cast<double>(height);
     set_projection(width, height);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -75,6 +83,28 @@ void draw_scene() {
     } else if (game_mode == 1) {
         draw_puzzle_view();
     }
+}
+
+void draw_scene_part(const FrameRect& part) {
+    if (part.empty()) return;
+    // The scissor also bounds the clear, and each pixel inside it gets what
+    // the primitives covering it give in a whole frame.
+    glScissor(part.left, part.bottom, part.right - part.left + 1, part.top - part.bottom + 1);
+    glEnable(GL_SCISSOR_TEST);
+    draw_scene();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool frame_kept() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    return framebuffer != 0;
+}
+
+void scene_viewport(int32_t& width, int32_t& height, double& aspect) {
+    width = viewport_width;
+    height = viewport_height;
+    aspect = viewport_aspect;
 }
 
 void draw_background() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "render/frame_change.h"
+
 // Once, with the client size, when the context has become current: loads
 // the background texture and builds the font.
 void init_scene(int32_t width, int32_t height);
@@ -18,5 +20,15 @@ void set_frame_pixels(int32_t width, int32_t height);
 // Clears, places the camera and draws the background, then the menu page or
 // the puzzle view by game_mode. The caller swaps the buffers.
 void draw_scene();
+// The same picture, drawn only within the rectangle: where everything else
+// is the picture already, the frame equals a whole draw_scene. Only frames
+// that keep their pixels between frames (an offscreen frame) can take it;
+// elsewhere the whole frame is drawn.
+void draw_scene_part(const FrameRect& part);
+// Whether frames are drawn offscreen, where the last frame's pixels stay.
+bool frame_kept();
+// The frame's size in pixels and the projection's aspect ratio, as the last
+// resize_scene set them.
+void scene_viewport(int32_t& width, int32_t& height, double& aspect);
 // Leaves the model-view matrix as it found it.
 void draw_background();

@@ -4,6 +4,7 @@
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
 #include "platform/system.h"
+#include "render/frame_change.h"
 #include "render/scene.h"
 #include "shell/menu.h"
 #include "shell/test_main_loop.h"
@@ -41,24 +42,42 @@ platform::Window* start_game() {
 }
 
 // Every frame is drawn from the shared state, which only messages change,
-// and no part of the picture moves by itself: once the frame on screen is
-// current, the loop waits for the next message instead of drawing the same
-// frame again.
+// and no part of the picture moves by itself. After each batch of messages
+// the state the picture depends on is compared with a copy taken at the
+// last frame: a frame is drawn only where they differ, and only the part
+// that differs where the last frame's pixels are kept. A lost or resized
+// window is drawn whole. Once the frame on screen is current, the loop
+// waits for the next message.
 int32_t main_loop(platform::Window* window) {
     platform::Message message;
     bool current = false;
+    bool whole = true;
+    DrawnState shown;
     for (;;) {
         if (current) platform::wait_message();
         while (platform::peek_message()) {
             if (!platform::get_message(message)) return 1;
             platform::dispatch_message(message);
-            current = false;
+            if (message.kind == platform::MessageKind::Paint || message.kind == platform::MessageKind::Size)
+                whole = true;
         }
-        if (current) continue;
-        draw_scene();
-        platform::swap_buffers(window_dc);
-        ++frames_drawn;
         current = true;
+        DrawnState now = drawn_state();
+        const FrameChange change = whole ? FrameChange{true, {}} : frame_change(shown, now);
+        if (change.any()) {
+            if (change.whole || !frame_kept()) {
+                draw_scene();
+                platform::swap_buffers(window_dc);
+            } else {
+                const FrameRect& part = change.part;
+                draw_scene_part(part);
+                platform::swap_buffers_part(window_dc, part.left, part.bottom, part.right - part.left + 1,
+                                            part.top - part.bottom + 1);
+            }
+            ++frames_drawn;
+            shown = std::move(now);
+            whole = false;
+        }
         if (key_down[27]) platform::send_close(window);
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/menu.h"
 
+#include <string>
+
 #include "model/generator.h"
 #include "model/layout.h"
 #include "model/puzzle.h"
@@ -74,8 +76,13 @@ void click_button(const Button& button, int32_t x, int32_t y) {
         }
         break;
     case HomePage:
-        // A failure to open the page is not reported.
-        platform::open_address(home_page_address);
+        // A player whose click seems to do nothing would click again; a
+        // machine without a browser is told so (the box also goes to
+        // standard error).
+        if (!platform::open_address(home_page_address)) {
+            platform::show_message_box(std::string("No browser could open ") + home_page_address + ".", "Home Page",
+                                       platform::BoxIcon::Error);
+        }
         break;
     case Exit:
         game_mode = 2;

@@ -25,6 +25,40 @@ back from screenshots of the screen the player looks at.
         over the empty grid of a new puzzle, the share of pixels that are
         none of the grid's three flat colours (cell, grid line, centre line)
         is no higher on a screen of that size than on an 800 x 600 one.
+  scaled@COMPOSITOR-SCALE (weston-2, kwin-2, kwin-1.5)
+        a desktop that scales windows: started as a session starts it (both
+        displays named, no driver asked for), the game's picture is 4:3 on
+        the physical pixels and that share is no higher than when the game
+        runs natively on the same compositor.
+  monitors@LAYOUT-WM-WHICH (randr, randr-unnamed or xinerama; none or
+  openbox; first or second)
+        Xorg's dummy driver with a 1920 x 1080 monitor and a 1280 x 1024 one
+        to its right. On RandR outputs the primary is the monitor named and
+        the pointer rests on the other one; on RandR outputs with no
+        primary, and under Xinerama, which names none, the pointer rests on
+        the monitor named. The picture is 4:3
+        on exactly that monitor (after the game's mode switch, where it
+        takes one), the window covers nothing of the other, whose mode
+        stays; a click on a cell paints it; Escape ends the game and every
+        monitor has its mode back.
+  weston-outputs@WAY (session or wayland)
+        weston with a 1920 x 1080 output and a 1280 x 1024 one, the pointer
+        on the second, where weston shows new full-screen windows: the game
+        fills the first output, 4:3, and nothing of the second; a click on a
+        cell paints it. Wayland tells no client where the pointer is and
+        names no primary output, so natively the game takes the first
+        output the compositor lists.
+  home-page@OPENER (missing, failing or working)
+        the Home Page button on an 800 x 600 Xvfb where no xdg-open is
+        found, where it finds no browser (exit code 3, as xdg-open's own),
+        or where it opens the address: the first two show a box captioned
+        "Home Page" and say on standard error that no browser could open
+        the address; the third hands xdg-open the address and shows nothing.
+  resize@WM-CHANGE (none or openbox; grow or shrink)
+        Xorg's dummy driver, one monitor changed under the running game from
+        1920 x 1080 to 3840 x 2160 or back: the picture is 4:3 at the new
+        size at once, no less sharp than a game started at that size, and a
+        click after the change paints the cell shown.
 
 Usage: desktops.py CASE DUDOVADO MAKE_BACKGROUND
 """
@@ -44,6 +78,8 @@ CAPTION = "The Zemb - Dudovado Dozuruv"
 BAR = (0, 0, 0)
 GRID_LINE = (0, 0, 255)
 CENTRE_LINE = (255, 0, 255)
+# The exit code that tells ctest a case could not run here.
+SKIPPED = 77
 # How far a pixel may be from a flat colour and still count as that
 # colour: far below the blend of two neighbours of the grid that a
 # filtered stretch makes.
@@ -121,6 +157,51 @@ class Screen:
                 print("timed out after %g s waiting for %s" % (timeout, what), flush=True)
                 return shot, False
             time.sleep(0.2)
+
+
+class Region:
+    """One monitor of a screen: what its part of the screenshot shows, and
+    the player's hand in its coordinates."""
+
+    def __init__(self, screen, rect):
+        self.screen = screen
+        self.x, self.y, self.width, self.height = rect
+        self.rest = self.offset(presentation(self.width, self.height)[1](700, 560))
+
+    def offset(self, point):
+        return point[0] + self.x, point[1] + self.y
+
+    def shot(self):
+        return Crop(self.screen.shot(), (self.x, self.y, self.width, self.height))
+
+    def xdotool(self, *args):
+        self.screen.xdotool(*args)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", *self.offset((x, y)))
+        time.sleep(0.1)
+        self.xdotool("click", button)
+        self.move_away()
+
+    def move_away(self):
+        time.sleep(0.1)
+        self.xdotool("mousemove", *self.rest)
+
+    def hold_key(self, key, process, seconds=0.3):
+        self.screen.hold_key(key, process, seconds)
+
+    wait_for = Screen.wait_for
+
+
+class Crop:
+    """A rectangle of a screenshot, read in its own coordinates."""
+
+    def __init__(self, shot, rect):
+        self.shot = shot
+        self.x, self.y, self.width, self.height = rect
+
+    def at(self, x, y):
+        return self.shot.at(self.x + x, self.y + y)
 
 
 class Game:
@@ -459,6 +540,40 @@ def off_grid_share(shot, layout):
     return off / total, total
 
 
+def near(colour, flat):
+    return max(abs(a - b) for a, b in zip(colour, flat)) <= NEAR
+
+
+def line_widths(shot, layout):
+    """The widths of the empty grid's lines in screen pixels, along a row
+    through the middle of its first row of cells and a column through the
+    middle of its first column: a picture drawn at the screen's pixels has
+    lines of one width, a stretched one thicker or uneven lines."""
+    def runs(pixels):
+        widths, run = [], 0
+        for c in pixels:
+            if near(c, GRID_LINE) or near(c, CENTRE_LINE):
+                run += 1
+            elif run:
+                widths.append(run)
+                run = 0
+        return widths + ([run] if run else [])
+    x0, y = layout.scene_pixel(layout.grid_left - 0.5, layout.grid_top - 0.5)
+    x1, _ = layout.scene_pixel(layout.grid_left + layout.width + 0.5, layout.grid_top - 0.5)
+    x, y0 = layout.scene_pixel(layout.grid_left + 0.5, layout.grid_top + 0.5)
+    _, y1 = layout.scene_pixel(layout.grid_left + 0.5, layout.grid_top - layout.height - 0.5)
+    return (runs([shot.at(i, y) for i in range(x0, x1)]), runs([shot.at(x, j) for j in range(y0, y1)]))
+
+
+def label_pixels(shot, layout):
+    """The screen pixels of the Menu corner's label (window pixels 0..83,
+    0..40), the same in every puzzle: drawn at the screen's pixels they are
+    the same whatever way the game reached the screen."""
+    left, top, width, height = layout.rect
+    x1, y1 = left + 84 * width // 800, top + 41 * height // 600
+    return [shot.at(x, y) for y in range(top, y1) for x in range(left, x1)]
+
+
 def measure_sharpness(binary, make_background, size):
     server = desktop.Xvfb(size)
     session = desktop.Session()
@@ -491,6 +606,293 @@ def check_sharp(size, binary, make_background):
     failures.finish()
 
 
+def settled_picture(layout):
+    """The picture in its 4:3 rectangle with the empty board where it shows
+    the grid."""
+    left, top, width, height = layout.rect
+
+    def check(shot):
+        return paper_extent(shot) == (left, top, left + width - 1, top + height - 1) and layout.empty_board(shot)
+    return check
+
+
+def game_geometry(server):
+    window = game_window(server)
+    return window and window_frame(server, window)[1]
+
+
+def check_scaled(name, scale, binary, make_background):
+    failures = Failures()
+    compositor = desktop.COMPOSITORS[name](scale=scale).start()
+    shares, widths, labels = {}, {}, {}
+    try:
+        screen = Screen(compositor.outer)
+        for way in ("session", "wayland"):
+            screen.move_away()
+            env = compositor.xwayland_env() if way == "session" else compositor.wayland_env()
+            game = Game(binary, make_background, env, "game-" + way)
+            try:
+                layout = game.layout().on(screen.width, screen.height)
+                shot, ok = screen.wait_for("the empty board in the 4:3 picture", settled_picture(layout))
+                what = "%s at scale %g, %s" % (name, scale, "in a session" if way == "session" else "natively")
+                check_picture(failures, shot, layout, what)
+                if failures.check(layout.empty_board(shot), "%s: no empty board where the picture shows it" % what):
+                    shares[way], total = off_grid_share(shot, layout)
+                    widths[way] = line_widths(shot, layout)
+                    labels[way] = label_pixels(shot, layout)
+                    print("%s: %.2f %% of %d grid pixels are none of the grid's colours; line widths across %s, "
+                          "down %s" % ((what, 100 * shares[way], total) + widths[way]))
+                game.process.terminate()
+                game.ended(10)
+            finally:
+                game.kill()
+    finally:
+        compositor.stop()
+    if len(shares) == 2:
+        failures.check(shares["session"] <= shares["wayland"],
+                       "%s at scale %g: in a session %.2f %% of the grid's pixels are blends, natively %.2f %%"
+                       % (name, scale, 100 * shares["session"], 100 * shares["wayland"]))
+        differing = sum(1 for a, b in zip(labels["session"], labels["wayland"]) if not near(a, b))
+        print("%d of %d pixels of the Menu label differ between the two" % (differing, len(labels["wayland"])))
+        failures.check(differing * 100 <= len(labels["wayland"]),
+                       "%s at scale %g: %d of %d pixels of the Menu label differ in a session from natively"
+                       % (name, scale, differing, len(labels["wayland"])))
+        failures.check(widths["session"] == widths["wayland"],
+                       "%s at scale %g: the grid's lines are %s pixels wide in a session, %s natively"
+                       % (name, scale, widths["session"], widths["wayland"]))
+    failures.finish()
+
+
+def check_monitors(layout_name, wm_name, which, binary, make_background):
+    failures = Failures()
+    try:
+        server = desktop.XorgDummy(["1920x1080", "1280x1024"], "xinerama" if layout_name == "xinerama" else "randr")
+    except desktop.XorgDummy.Unavailable as why:
+        print("skipped:", why)
+        sys.exit(SKIPPED)
+    session = desktop.Session()
+    game = None
+    wm = None
+    try:
+        chosen = ("first", "second").index(which)
+        other = 1 - chosen
+        before = server.monitors()
+        screen = Screen(server)
+        if layout_name == "randr":
+            # The primary wins over the pointer.
+            server.primary(chosen)
+            pointer_on = other
+        else:
+            if layout_name == "randr-unnamed":
+                server.primary(None)
+            pointer_on = chosen
+        server.run("xdotool", "mousemove", *Region(screen, before[pointer_on]).rest)
+        if wm_name == "openbox":
+            wm = desktop.Openbox(server)
+        game = Game(binary, make_background, server.env(session.env()), "game")
+        layout = game.layout()
+
+        def on_monitor(_):
+            # The monitor may take the game's mode; it is read as it is now.
+            now = server.monitors()
+            region = Region(screen, now[chosen])
+            layout.on(region.width, region.height)
+            return settled_picture(layout)(region.shot())
+        shot, ok = screen.wait_for("the picture on the %s monitor" % which, on_monitor)
+        now = server.monitors()
+        region = Region(screen, now[chosen])
+        layout.on(region.width, region.height)
+        what = "%s, %s, on the %s monitor" % (layout_name, "no window manager" if wm_name == "none" else wm_name, which)
+        print("monitors before %s, while the game runs %s" % (before, now))
+        check_picture(failures, region.shot(), layout, what)
+        failures.check(now[other] == before[other], "%s: the other monitor went from %s to %s"
+                       % (what, before[other], now[other]))
+        geometry = game_geometry(server)
+        if failures.check(geometry, "%s: no window of the game found" % what):
+            x, y, width, height = geometry
+            failures.check((x, y, width, height) == now[chosen],
+                           "%s: the game's window is %dx%d at %d,%d, not the monitor %s"
+                           % (what, width, height, x, y, now[chosen]))
+        whole = screen.shot()
+        ox, oy, ow, oh = now[other]
+        lit = [(x, y) for y in range(oy, oy + oh, 8) for x in range(ox, ox + ow, 8) if whole.at(x, y) != BAR]
+        failures.check(not lit, "%s: the other monitor shows the game (%d sampled pixels lit, e.g. %s)"
+                       % (what, len(lit), lit[:1]))
+        if ok:
+            check_first_click(failures, region, layout, layout.cell_colours(region.shot()))
+        check_escape(failures, screen, game)
+        after = desktop.wait_until("the monitors' modes back", lambda: server.monitors() == before and
+                                   server.monitors(), 5) if game.process.poll() is not None else None
+        failures.check(after == before, "monitors %s before the game, %s after" % (before, server.monitors()))
+    except desktop.DesktopError as error:
+        failures.check(False, str(error))
+    finally:
+        if game:
+            game.kill()
+        if wm:
+            wm.stop()
+        session.stop()
+        server.stop()
+    failures.finish()
+
+
+def check_weston_outputs(way, binary, make_background):
+    failures = Failures()
+    compositor = desktop.Weston(outputs=["1920x1080", "1280x1024"]).start()
+    game = None
+    try:
+        screen = Screen(compositor.outer)
+        outputs = compositor.output_rects()
+        other = outputs[1]
+        region = Region(screen, outputs[0])
+        # The compositor follows the outer pointer once it has crossed into
+        # that output's window.
+        Region(screen, other).move_away()
+        env = compositor.xwayland_env() if way == "session" else compositor.wayland_env()
+        game = Game(binary, make_background, env, "game")
+        layout = game.layout().on(region.width, region.height)
+        what = "weston %s, two outputs" % ("in a session" if way == "session" else "natively")
+        shot, ok = region.wait_for("the picture on the first output", settled_picture(layout))
+        check_picture(failures, shot, layout, what)
+        whole = screen.shot()
+        ox, oy, ow, oh = other
+        # weston's panel runs along the top of each output: below it, an
+        # output that is not the game's shows weston's dark background, with
+        # at most the pointer's image (a few dozen light pixels) on it.
+        samples = [(x, y) for y in range(oy + 40, oy + oh, 8) for x in range(ox, ox + ow, 8)]
+        lit = [p for p in samples if light(whole.at(*p))]
+        failures.check(len(lit) * 100 < len(samples), "%s: the other output shows the game (%d of %d sampled pixels "
+                       "lit, e.g. %s)" % (what, len(lit), len(samples), lit[:1]))
+        if ok:
+            check_first_click(failures, region, layout, layout.cell_colours(shot))
+        check_escape(failures, screen, game)
+    finally:
+        if game:
+            game.kill()
+        compositor.stop()
+    failures.finish()
+
+
+def check_resize(wm_name, change, binary, make_background):
+    failures = Failures()
+    start, end = {"grow": ("1920x1080", "3840x2160"), "shrink": ("3840x2160", "1920x1080")}[change]
+    try:
+        server = desktop.XorgDummy([start], "randr", with_game_mode=False)
+    except desktop.XorgDummy.Unavailable as why:
+        print("skipped:", why)
+        sys.exit(SKIPPED)
+    session = desktop.Session()
+    game = None
+    wm = None
+    what = "%s, %s to %s" % ("no window manager" if wm_name == "none" else wm_name, start, end)
+    try:
+        if wm_name == "openbox":
+            wm = desktop.Openbox(server)
+        screen = Screen(server)
+        screen.move_away()
+        game = Game(binary, make_background, server.env(session.env()), "game")
+        layout = game.layout().on(screen.width, screen.height)
+        _, ok = screen.wait_for("the first picture at %s" % start, settled_picture(layout))
+        failures.check(ok, "%s: no 4:3 picture with the empty board before the change" % what)
+        server.set_mode(0, end)
+        screen = Screen(server)
+        layout.on(screen.width, screen.height)
+        screen.move_away()
+        shot, ok = screen.wait_for("the picture at %s" % end, settled_picture(layout), timeout=10)
+        check_picture(failures, shot, layout, what)
+        geometry = game_geometry(server)
+        failures.check(geometry == (0, 0, screen.width, screen.height),
+                       "%s: the game's window is %s after the change" % (what, geometry))
+        if failures.check(ok, "%s: no empty board where the picture shows it after the change" % what):
+            share, _ = off_grid_share(shot, layout)
+            widths, label = line_widths(shot, layout), label_pixels(shot, layout)
+            check_first_click(failures, screen, layout, layout.cell_colours(shot))
+        check_escape(failures, screen, game)
+        game = None
+        if ok:
+            # The same screen for a game that starts at that size.
+            fresh = Game(binary, make_background, server.env(session.env()), "game-fresh")
+            try:
+                fresh_layout = fresh.layout().on(screen.width, screen.height)
+                shot, fresh_ok = screen.wait_for("a new game's picture at %s" % end, settled_picture(fresh_layout))
+                reference, _ = off_grid_share(shot, fresh_layout)
+                fresh_widths, fresh_label = line_widths(shot, fresh_layout), label_pixels(shot, fresh_layout)
+            finally:
+                fresh.kill()
+            print("%s: %.2f %% of the grid's pixels are blends after the change, %.2f %% in a game started at %s"
+                  % (what, 100 * share, 100 * reference, end))
+            failures.check(fresh_ok and share <= reference, "%s: %.2f %% of the grid's pixels are blends after the "
+                           "change, %.2f %% when the game starts at that size" % (what, 100 * share, 100 * reference))
+            failures.check(widths == fresh_widths, "%s: the grid's lines are %s pixels wide after the change, %s when "
+                           "the game starts at that size" % (what, widths, fresh_widths))
+            differing = sum(1 for a, b in zip(label, fresh_label) if not near(a, b))
+            failures.check(differing * 100 <= len(label), "%s: %d of %d pixels of the Menu label differ after the "
+                           "change from a game started at that size" % (what, differing, len(label)))
+    except desktop.DesktopError as error:
+        failures.check(False, str(error))
+    finally:
+        if game:
+            game.kill()
+        if wm:
+            wm.stop()
+        session.stop()
+        server.stop()
+    failures.finish()
+
+
+def check_home_page(opener, binary, make_background):
+    failures = Failures()
+    server = desktop.Xvfb("800x600")
+    session = desktop.Session()
+    game = None
+    try:
+        tools = os.path.join(session.root, "bin")
+        os.mkdir(tools)
+        opened = os.path.join(session.root, "opened")
+        if opener != "missing":
+            script = os.path.join(tools, "xdg-open")
+            with open(script, "w") as f:
+                f.write('#!/bin/sh\nexit 3\n' if opener == "failing" else '#!/bin/sh\nprintf %%s "$1" > "%s"\n' % opened)
+            os.chmod(script, 0o755)
+        env = server.env(session.env())
+        env["PATH"] = tools
+        screen = Screen(server)
+        screen.move_away()
+        game = Game(binary, make_background, env, "game")
+        layout = game.layout().on(screen.width, screen.height)
+        screen.wait_for("the first board", layout.empty_board)
+        screen.click(20, 20)
+        screen.wait_for("the menu", lambda shot: exit_label_ink(shot, layout), timeout=10)
+        screen.click(100, 240)
+        told = re.compile(r"Home Page: No browser could open https?://\S+\.")
+
+        def box():
+            # SDL's box names its window in UTF-8, which only xwininfo reads.
+            tree = server.run("xwininfo", "-root", "-tree", check=False).decode(errors="replace")
+            return [w for w in re.findall(r'^\s*(0x[0-9a-f]+) "Home Page": ', tree, re.M)
+                    if b"IsViewable" in server.run("xwininfo", "-id", w, check=False)]
+        if opener == "working":
+            time.sleep(2)
+            failures.check(not told.search(game.stderr()), "Home Page said no browser where xdg-open opened the "
+                           "address: %r" % game.stderr())
+            failures.check(not box(), "a box came up where xdg-open opened the address")
+            address = desktop.read_file(opened)
+            failures.check(re.fullmatch(r"https?://\S+", address), "xdg-open was handed %r, not the address" % address)
+        else:
+            deadline = time.time() + 10
+            while not (told.search(game.stderr()) and box()) and time.time() < deadline:
+                time.sleep(0.2)
+            failures.check(told.search(game.stderr()), "with xdg-open %s, nothing on standard error says so: %r"
+                           % (opener, game.stderr()))
+            failures.check(box(), "with xdg-open %s, no box captioned Home Page came up" % opener)
+    finally:
+        if game:
+            game.kill()
+        session.stop()
+        server.stop()
+    failures.finish()
+
+
 def main():
     desktop.stop_on_sigterm()
     case, binary, make_background = sys.argv[1:4]
@@ -502,6 +904,17 @@ def main():
             check_late_wm(binary, make_background)
         elif case.startswith("sharp@"):
             check_sharp(case[len("sharp@"):], binary, make_background)
+        elif re.fullmatch(r"scaled@(weston|kwin)-[0-9.]+", case):
+            name, scale = case[len("scaled@"):].split("-")
+            check_scaled(name, float(scale) if "." in scale else int(scale), binary, make_background)
+        elif re.fullmatch(r"monitors@(randr|randr-unnamed|xinerama)-(none|openbox)-(first|second)", case):
+            check_monitors(*case[len("monitors@"):].rsplit("-", 2), binary, make_background)
+        elif re.fullmatch(r"weston-outputs@(session|wayland)", case):
+            check_weston_outputs(case[len("weston-outputs@"):], binary, make_background)
+        elif re.fullmatch(r"home-page@(missing|failing|working)", case):
+            check_home_page(case[len("home-page@"):], binary, make_background)
+        elif re.fullmatch(r"resize@(none|openbox)-(grow|shrink)", case):
+            check_resize(*case[len("resize@"):].split("-"), binary, make_background)
         else:
             print(__doc__)
             sys.exit(2)

@@ -118,7 +118,7 @@ def run(game_process, work):
         if game_process.poll() is not None or time.time() > deadline:
             fail("no generated.zmb")
         time.sleep(0.1)
-    time.sleep(0.2)
+    # Written under another name and renamed: whole once it exists.
     height, width, row_clue_cells, col_clue_cells = read_clue_counts(generated)
     if (height, width) != (10, 10):
         fail("generated puzzle is %dx%d" % (height, width))
@@ -168,16 +168,14 @@ def run(game_process, work):
         subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
     painted = cell_pixel(2, 3)
-    xdotool("mousemove", *painted)
-    time.sleep(0.1)
+    xdotool("mousemove", "--sync", *painted)
     xdotool("click", 1)
     shot = wait_for("a painted cell", lambda s: s(*painted) == FILLED)
     if sum(shot(*p) == FILLED for p in cells) != 1:
         fail("the click painted more than its cell")
 
     crossed = cell_pixel(6, 7)
-    xdotool("mousemove", *crossed)
-    time.sleep(0.1)
+    xdotool("mousemove", "--sync", *crossed)
     xdotool("click", 3)
     shot = wait_for("a crossed-out cell", lambda s: s(*crossed) in CROSSED)
     if shot(*painted) != FILLED:
@@ -188,18 +186,13 @@ def run(game_process, work):
     # handled.
     if left > 0:
         start = cell_pixel(5, 5)
-        xdotool("mousemove", *start)
-        time.sleep(0.1)
+        xdotool("mousemove", "--sync", *start)
         xdotool("mousedown", 1)
-        time.sleep(0.1)
-        xdotool("mousemove", start[0] + 2, start[1] + 2)
-        time.sleep(0.1)
-        xdotool("mousemove", left // 2, start[1])
-        time.sleep(0.1)
+        xdotool("mousemove", "--sync", start[0] + 2, start[1] + 2)
+        xdotool("mousemove", "--sync", left // 2, start[1])
         xdotool("mouseup", 1)
         after = cell_pixel(8, 1)
-        xdotool("mousemove", *after)
-        time.sleep(0.1)
+        xdotool("mousemove", "--sync", *after)
         xdotool("click", 1)
         shot = wait_for("the click after the drag", lambda s: s(*after) == FILLED)
         if shot(*start) != UNDECIDED:
@@ -214,19 +207,19 @@ def run(game_process, work):
         if s(*painted) == FILLED or s(*crossed) in CROSSED:
             return False
         return any(max(s(*to_screen(x, y))) < 60 for x in range(41, 184, 2) for y in range(301, 336, 2))
-    xdotool("mousemove", *to_screen(20, 20))
-    time.sleep(0.1)
+    xdotool("mousemove", "--sync", *to_screen(20, 20))
     xdotool("click", 1)
     wait_for("the menu", menu_shown)
 
-    # A press held over a few frames, as a hand presses it.
+    # Held, as a hand holds it, until the game has ended: Escape is acted
+    # on after a frame drawn while it is down.
     xdotool("keydown", "Escape")
-    time.sleep(0.3)
-    xdotool("keyup", "Escape")
     try:
         code = game_process.wait(timeout=10)
     except subprocess.TimeoutExpired:
         fail("Escape did not end the game")
+    finally:
+        xdotool("keyup", "Escape")
     if code != 1:
         fail("exit code %d, not 1" % code)
     print("ok")

@@ -16,10 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
 #include "render/font.h"
 #include "render/scene.h"
+#include "shell/editing.h"
 #include "shell/menu.h"
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
@@ -282,6 +284,88 @@ TEST_F(MainLoop, WaitsOnceTheFrameOnScreenIsCurrent) {
     EXPECT_GT(frames_exposed, frames_later);
     EXPECT_LT(cpu_per_second, 0.05);
     EXPECT_LT(ended - signalled, std::chrono::milliseconds(500));
+}
+
+// Window pixels of the middle of grid cell (r, c), and of a scene point.
+int32_t pixel_x(float sx) { return static_cast<int32_t>(400 + sx * 24); }
+int32_t pixel_y(float sy) { return static_cast<int32_t>(300 - sy * 24); }
+
+struct Pointer {
+    Uint32 type;
+    int32_t x, y;
+};
+
+struct FrameStep {
+    const char* what;
+    std::vector<Pointer> events;
+    uint32_t frames;  // one for each event whose picture differs from the one before
+};
+
+// Pushed input has been handled, and any frame for it presented, once the
+// queue is empty and the counter has stood still for a while.
+uint32_t settled_frames() {
+    using namespace std::chrono_literals;
+    uint32_t frames = frames_drawn;
+    auto still_since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - still_since < 300ms) {
+        std::this_thread::sleep_for(10ms);
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || frames_drawn != frames) {
+            frames = frames_drawn;
+            still_since = std::chrono::steady_clock::now();
+        }
+    }
+    return frames;
+}
+
+// Frames are drawn only where the picture differs from the one on screen:
+// moves without a button, presses and a release that leaves the drag's
+// preview as it was draw nothing; each change of a cell, the preview or the
+// label draws one.
+TEST_F(MainLoop, DrawsOnlyTheFramesWhosePictureDiffers) {
+    std::signal(SIGTERM, SIG_DFL);
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    current_color = 0;
+    const auto cell_x = [](int32_t c) { return pixel_x(grid_left + c + 0.5f); };
+    const auto cell_y = [](int32_t r) { return pixel_y(grid_top - r - 0.5f); };
+    const int32_t x0 = cell_x(0), x1 = cell_x(1), x2 = cell_x(2), y2 = cell_y(2), y3 = cell_y(3);
+    const std::vector<FrameStep> steps = {
+        {"moves over the board with no button",
+         {{SDL_MOUSEMOTION, x0, y2}, {SDL_MOUSEMOTION, x1, y2}, {SDL_MOUSEMOTION, x2, y3}, {SDL_MOUSEMOTION, x0, y3}},
+         0},
+        {"a left press on a cell", {{SDL_MOUSEBUTTONDOWN, x0, y2}}, 0},
+        {"its release paints the cell", {{SDL_MOUSEBUTTONUP, x0, y2}}, 1},
+        {"a press on the painted cell", {{SDL_MOUSEBUTTONDOWN, x0, y2}}, 0},
+        {"its release clears it again", {{SDL_MOUSEBUTTONUP, x0, y2}}, 1},
+        {"a press for a drag", {{SDL_MOUSEBUTTONDOWN, x1, y2}}, 0},
+        {"the first move previews the pressed cell", {{SDL_MOUSEMOTION, x1 + 3, y2}}, 1},
+        {"moves inside that cell", {{SDL_MOUSEMOTION, x1 + 5, y2 + 2}, {SDL_MOUSEMOTION, x1 - 4, y2 - 3}}, 0},
+        {"a move onto the next row grows the preview", {{SDL_MOUSEMOTION, x1, y3}}, 1},
+        {"the release paints what the preview showed", {{SDL_MOUSEBUTTONUP, x1, y3}}, 0},
+        {"onto the Menu corner", {{SDL_MOUSEMOTION, 40, 20}}, 1},
+        {"inside the Menu corner", {{SDL_MOUSEMOTION, 60, 30}, {SDL_MOUSEMOTION, 10, 5}}, 0},
+        {"off the Menu corner", {{SDL_MOUSEMOTION, x0, y2}}, 1},
+    };
+    std::vector<uint32_t> drawn;
+    uint32_t first_frames = 0;
+    frames_drawn = 0;
+    std::thread player([&] {
+        first_frames = settled_frames();
+        for (const FrameStep& step : steps) {
+            const uint32_t before = settled_frames();
+            for (const Pointer& p : step.events) push_mouse(p.type, p.x, p.y);
+            drawn.push_back(settled_frames() - before);
+        }
+        kill(getpid(), SIGTERM);
+    });
+    EXPECT_EQ(main_loop(window), 1);
+    player.join();
+    EXPECT_GE(first_frames, 1u);
+    ASSERT_EQ(drawn.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(drawn[i], steps[i].frames) << steps[i].what;
+    EXPECT_EQ(puzzle.cells[cell_index(2, 0)].state, Undecided);
+    EXPECT_EQ(puzzle.cells[cell_index(2, 1)].state, Filled);
+    EXPECT_EQ(puzzle.cells[cell_index(3, 1)].state, Filled);
 }
 
 }  // namespace

@@ -145,6 +145,164 @@ class Xvfb:
                 self.process.wait()
 
 
+# Modes every monitor of the dummy driver offers: two sizes of monitor, a
+# screen four times the usual one (at a low refresh, within the driver's
+# clock), and the game's own mode.
+DUMMY_MODELINES = """\
+    Modeline "3840x2160" 240.00 3840 3888 3920 4000 2160 2163 2168 2222 +hsync -vsync
+    Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+    Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+"""
+
+
+class XorgDummy:
+    """Xorg with its dummy video driver, whose monitors exist only in memory
+    and whose root window a screenshot reads like Xvfb's. monitors lists
+    their sizes ("WIDTHxHEIGHT"), laid left to right, tops aligned.
+
+    layout "randr": one X screen with one RandR output per monitor, as a
+    modern driver gives them; the first is the primary until primary()
+    names another, and each also offers the other modes of DUMMY_MODELINES
+    (800 x 600 among them) for a mode switch or a change of size.
+    layout "xinerama": one X screen per monitor joined by Xinerama, which
+    leaves RandR out: no primary monitor, no change of mode.
+
+    Xorg needs root here; for anyone else it raises Unavailable."""
+
+    class Unavailable(Exception):
+        pass
+
+    def __init__(self, monitors, layout="randr", with_game_mode=True):
+        if os.getuid() != 0:
+            raise XorgDummy.Unavailable("not root: no Xorg with the dummy driver")
+        require("Xorg")
+        self.monitors_asked = [tuple(int(v) for v in m.split("x")) for m in monitors]
+        self.layout = layout
+        self.root = tempfile.mkdtemp(prefix="dudovado-xorg-")
+        os.mkdir(os.path.join(self.root, "conf.d"))
+        config = os.path.join(self.root, "xorg.conf")
+        with open(config, "w") as f:
+            f.write(self.config(with_game_mode))
+        self.log_path = os.path.join(self.root, "log")
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xorg", "-config", config, "-configdir", os.path.join(self.root, "conf.d"), "-noreset", "-nolisten",
+             "tcp", "-logfile", self.log_path, "-novtswitch", "-sharevts", "-displayfd", str(write_end)],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True, preexec_fn=die_with_parent)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            self.stop()
+            raise DesktopError("Xorg did not start" + tail(self.log_path))
+        self.display = ":" + number
+        try:
+            if layout == "randr":
+                # The driver starts its first output at the largest mode that fits.
+                self.run("xrandr", "--output", "DUMMY0", "--mode", "%dx%d" % self.monitors_asked[0])
+                x = self.monitors_asked[0][0]
+                for index, (w, h) in enumerate(self.monitors_asked[1:], 1):
+                    output = "DUMMY%d" % index
+                    for mode in self.output_modes():
+                        self.run("xrandr", "--addmode", output, mode)
+                    self.run("xrandr", "--output", output, "--mode", "%dx%d" % (w, h), "--pos", "%dx0" % x)
+                    x += w
+            wait_until("%d monitors" % len(self.monitors_asked),
+                       lambda: len(self.monitors()) == len(self.monitors_asked), 10, self.process, self.log_path)
+        except BaseException:
+            self.stop()
+            raise
+        self.size = self.root_size()
+
+    def output_modes(self):
+        return re.findall(r'Modeline "([^"]+)"', DUMMY_MODELINES)
+
+    def config(self, with_game_mode):
+        # The driver adds the usual modes of its own, 800 x 600 among them; a
+        # monitor that takes no line rate below 58 kHz has none of 800 x 600.
+        modelines = DUMMY_MODELINES if with_game_mode else DUMMY_MODELINES.replace(
+            [line for line in DUMMY_MODELINES.splitlines() if '"800x600"' in line][0] + "\n", "")
+        text = ('Section "Monitor"\n    Identifier "monitor"\n    HorizSync %s - 1000.0\n'
+                '    VertRefresh 5.0 - 200.0\n    Option "ReducedBlanking"\n' % ("5.0" if with_game_mode else "58.0")
+                + modelines + 'EndSection\n')
+        if self.layout == "randr":
+            first = "%dx%d" % self.monitors_asked[0]
+            modes = [first] + [m for m in re.findall(r'Modeline "([^"]+)"', modelines) if m != first]
+            # Room for every monitor side by side, or the largest mode.
+            width = max(3840, sum(w for w, _ in self.monitors_asked))
+            height = max(2160, max(h for _, h in self.monitors_asked))
+            text += ('Section "Device"\n    Identifier "dummy"\n    Driver "dummy"\n    VideoRam 131072\nEndSection\n'
+                     'Section "Screen"\n    Identifier "screen"\n    Device "dummy"\n    Monitor "monitor"\n'
+                     '    DefaultDepth 24\n    SubSection "Display"\n        Depth 24\n        Virtual %d %d\n'
+                     '        Modes %s\n    EndSubSection\nEndSection\n'
+                     % (width, height, " ".join('"%s"' % m for m in modes)))
+            return text
+        text += 'Section "ServerFlags"\n    Option "Xinerama" "on"\nEndSection\n'
+        layout = 'Section "ServerLayout"\n    Identifier "monitors"\n'
+        for index, (w, h) in enumerate(self.monitors_asked):
+            text += ('Section "Device"\n    Identifier "dummy%d"\n    Driver "dummy"\n    VideoRam 131072\nEndSection\n'
+                     'Section "Screen"\n    Identifier "screen%d"\n    Device "dummy%d"\n    Monitor "monitor"\n'
+                     '    DefaultDepth 24\n    SubSection "Display"\n        Depth 24\n        Virtual %d %d\n'
+                     '        Modes "%dx%d"\n    EndSubSection\nEndSection\n'
+                     % (index, index, index, w, h, w, h))
+            layout += '    Screen %d "screen%d"%s\n' % (index, index,
+                                                      ' RightOf "screen%d"' % (index - 1) if index else "")
+        return text + layout + "EndSection\n"
+
+    def env(self, base=None):
+        env = dict(base if base is not None else os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def run(self, *args, check=True):
+        return subprocess.run([str(a) for a in args], env=self.env(), check=check,
+                              capture_output=True).stdout
+
+    def root_size(self):
+        out = self.run("xdpyinfo").decode()
+        return tuple(int(v) for v in re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out).groups())
+
+    def monitors(self):
+        """The monitors as the server has them now: (x, y, width, height),
+        left to right."""
+        if self.layout == "randr":
+            out = self.run("xrandr", "--listmonitors", check=False).decode()
+            found = [tuple(int(v) for v in m) for m in
+                     re.findall(r"^\s*\d+: \S+ (\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+)", out, re.M)]
+            rects = [(x, y, w, h) for w, h, x, y in found]
+        else:
+            out = self.run("xdpyinfo", "-ext", "XINERAMA", check=False).decode()
+            rects = [(int(x), int(y), int(w), int(h)) for w, h, x, y in
+                     re.findall(r"head #\d+: (\d+)x(\d+) @ (\d+),(\d+)", out)]
+        return sorted(rects)
+
+    def primary(self, index):
+        """The monitor the desktop names primary; None names none."""
+        if index is None:
+            self.run("xrandr", "--noprimary")
+        else:
+            self.run("xrandr", "--output", "DUMMY%d" % index, "--primary")
+
+    def set_mode(self, index, size):
+        """A monitor changes size as when a laptop is docked or a monitor's
+        resolution is changed: the screen follows."""
+        self.run("xrandr", "--output", "DUMMY%d" % index, "--mode", size)
+        self.size = self.root_size()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
 class Session:
     """A runtime folder (mode 0700, as XDG_RUNTIME_DIR must be), a home
     folder and a D-Bus session bus, private to one test. The bus also keeps
@@ -195,8 +353,11 @@ class Compositor:
     name = "compositor"
     start_timeout = 30
 
-    def __init__(self, size="1920x1080"):
+    def __init__(self, size="1920x1080", scale=1):
         self.size = size
+        # The desktop's scale: the outer screen shows physical pixels, and
+        # clients are told that one of their points is this many of them.
+        self.scale = scale
         self.outer = None
         self.session = None
         self.group = None
@@ -271,9 +432,18 @@ class Compositor:
 class Weston(Compositor):
     """weston's X11 backend, with XWayland started when the first X client
     connects. Its output is a plain window of the outer screen's size
-    (weston's --fullscreen waits for a window manager that is not there)."""
+    (weston's --fullscreen waits for a window manager that is not there).
+    With outputs (a list of "WIDTHxHEIGHT"), one window per output, laid
+    side by side on an outer screen that holds them all, left to right in
+    the order given."""
 
     name = "weston"
+
+    def __init__(self, size="1920x1080", scale=1, outputs=None):
+        self.outputs = [tuple(int(v) for v in o.split("x")) for o in outputs] if outputs else None
+        if self.outputs:
+            size = "%dx%d" % (sum(w for w, _ in self.outputs), max(h for _, h in self.outputs))
+        super().__init__(size, scale)
 
     def launch(self):
         weston = require("weston")
@@ -282,16 +452,48 @@ class Weston(Compositor):
         self.wayland_display = "wayland-test"
         env = self.outer.env(self.session.env())
         # Without --idle-time=0 weston dims and locks its screen after five
-        # minutes, which a slow run can reach.
-        self.group = Group([weston, "--backend=x11-backend.so", "--xwayland", "--width=%d" % width,
-                            "--height=%d" % height, "--idle-time=0", "--no-config",
-                            "--socket=" + self.wayland_display], env, self.log_path)
+        # minutes, which a slow run can reach. Its X11 window measures the
+        # output's size in points, so at a scale it is given the outer
+        # screen's size divided by it.
+        args = [weston, "--backend=x11-backend.so", "--xwayland", "--idle-time=0",
+                "--socket=" + self.wayland_display]
+        if self.outputs:
+            config = os.path.join(self.session.root, "weston.ini")
+            with open(config, "w") as f:
+                for number, (w, h) in enumerate(self.outputs, 1):
+                    f.write("[output]\nname=X%d\nmode=%dx%d\nscale=%d\n\n" % (number, w, h, self.scale))
+            args += ["--config=" + config, "--output-count=%d" % len(self.outputs)]
+        else:
+            args += ["--no-config", "--width=%d" % (width // self.scale), "--height=%d" % (height // self.scale),
+                     "--scale=%d" % self.scale]
+        self.group = Group(args, env, self.log_path)
 
         def x_display():
             m = re.search(r"xserver listening on display (:\d+)", read_file(self.log_path))
             return m and m.group(1)
         self.x_display = wait_until("weston's XWayland display", x_display, self.start_timeout,
                                     self.group.process, self.log_path)
+        if self.outputs:
+            # Each output's window opens at the outer screen's top left.
+            x = 0
+            for number, (w, h) in enumerate(self.outputs, 1):
+                title = '"Weston Compositor - X%d"' % number
+
+                def window():
+                    tree = self.outer.run("xwininfo", "-root", "-children", check=False).decode()
+                    return next((line.split()[0] for line in tree.splitlines() if title in line), None)
+                window = wait_until("weston's window for output X%d" % number, window, self.start_timeout,
+                                    self.group.process, self.log_path)
+                self.outer.run("xdotool", "windowmove", "--sync", window, x, 0)
+                x += w
+
+    def output_rects(self):
+        """Where each output shows on the outer screen, as (x, y, width, height)."""
+        rects, x = [], 0
+        for w, h in self.outputs:
+            rects.append((x, 0, w, h))
+            x += w
+        return rects
 
 
 class Mutter(Compositor):
@@ -341,8 +543,9 @@ class KWin(Compositor):
         os.chmod(script, 0o755)
         width, height = self.outer.size
         env = self.outer.env(self.session.env())
-        self.group = Group([copy, "--x11-display", self.outer.display, "--width", str(width), "--height", str(height),
-                            "--xwayland", "--socket", "wayland-test", "--no-lockscreen", "--no-global-shortcuts",
+        # Its window measures the output's size in points times the scale.
+        self.group = Group([copy, "--x11-display", self.outer.display, "--width", "%g" % (width / self.scale),
+                            "--height", "%g" % (height / self.scale), "--scale", "%g" % self.scale, "--xwayland", "--socket", "wayland-test", "--no-lockscreen", "--no-global-shortcuts",
                             "--no-kactivities", script], env, self.log_path)
 
         def variables():

@@ -14,6 +14,7 @@ Usage: install_test.py tree BUILD_DIR DESTDIR
        install_test.py make-install SOURCE_DIR WORK_DIR
        install_test.py package SOURCE_DIR PACKAGE_BUILD DESTDIR VERSION
 """
+import json
 import os
 import re
 import shutil
@@ -356,8 +357,8 @@ def play(tree, display, with_picture):
         while not os.path.exists(generated) and game.poll() is None and time.time() < deadline:
             time.sleep(0.1)
         check(os.path.exists(generated), what + ": no generated.zmb in the per-user folder")
+        # Written under another name and renamed: whole once it exists.
         if os.path.exists(generated):
-            time.sleep(0.2)
             cells = board_cells(generated)
             deadline = time.time() + 15
             while True:
@@ -372,15 +373,16 @@ def play(tree, display, with_picture):
             strip = [shot(x, y) for x in range(0, 800, 7) for y in range(575, 600, 6)]
             white = all(p == (255, 255, 255) for p in strip)
             check(white != with_picture, what + ": the background is %s" % ("white" if white else "not white"))
-        # A press held over a few frames, as a hand presses it.
+        # Held, as a hand holds it, until the game has ended: Escape is
+        # acted on after a frame drawn while it is down.
         subprocess.run(["xdotool", "keydown", "Escape"], env=env, check=True)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "keyup", "Escape"], env=env, check=True)
         try:
             code = game.wait(timeout=10)
             check(code == 1, "%s: exit code %d through the launcher, not 1" % (what, code))
         except subprocess.TimeoutExpired:
             check(False, what + ": Escape did not end the game")
+        finally:
+            subprocess.run(["xdotool", "keyup", "Escape"], env=env, check=True)
     finally:
         if game.poll() is None:
             game.kill()
@@ -461,12 +463,31 @@ def make_env(path_first=None, **extra):
 
 
 def configure_commands(source, goal):
-    """The cmake configure commands that `make goal` would run."""
+    """The cmake configure commands that `make goal` would run, each with
+    the settings it makes: its preset's (CMakePresets.json), then its own."""
     r = subprocess.run(["make", "-n", "-C", source, goal, "BUILD=/nonexistent/build"], env=make_env(),
                        capture_output=True, text=True)
     check(r.returncode == 0, "make -n %s: %s" % (goal, r.stderr))
-    commands = r.stdout.replace("\\\n", " ").splitlines()
-    return [c for c in commands if re.search(r"\bcmake -S ", c)]
+    with open(os.path.join(source, "CMakePresets.json")) as f:
+        presets = {p["name"]: p for p in json.load(f)["configurePresets"]}
+
+    def preset_settings(name):
+        preset = presets[name]
+        settings = {}
+        parents = preset.get("inherits", [])
+        for parent in [parents] if isinstance(parents, str) else parents:
+            settings.update(preset_settings(parent))
+        settings.update(preset.get("cacheVariables", {}))
+        return settings
+    commands = []
+    for command in r.stdout.replace("\\\n", " ").splitlines():
+        preset = re.search(r"\bcmake --preset (\S+)", command)
+        if not preset and not re.search(r"\bcmake -S ", command):
+            continue
+        settings = preset_settings(preset.group(1)) if preset else {}
+        settings.update(re.findall(r"-D([A-Za-z_]+)=(\S*)", command))
+        commands.append((command, settings))
+    return commands
 
 
 def test_make_settings(source):
@@ -475,13 +496,13 @@ def test_make_settings(source):
     checks = configure_commands(source, "test")
     # build, the sanitizer build, the test-mode build and the Windows build.
     check(len(checks) == 4, "make test configures %d builds, not 4" % len(checks))
-    for command in checks:
-        check("-DDUDOVADO_WERROR=ON" in command, "make test configures without -DDUDOVADO_WERROR=ON: " + command)
+    for command, settings in checks:
+        check(settings.get("DUDOVADO_WERROR") == "ON", "make test configures without DUDOVADO_WERROR=ON: " + command)
     for goal in ("build", "install", "package", "windows"):
         commands = configure_commands(source, goal)
         check(len(commands) == 1, "make %s configures %d builds, not 1" % (goal, len(commands)))
-        for command in commands:
-            check("DUDOVADO_WERROR" not in command, "make %s sets DUDOVADO_WERROR: %s" % (goal, command))
+        for command, settings in commands:
+            check("DUDOVADO_WERROR" not in settings, "make %s sets DUDOVADO_WERROR: %s" % (goal, command))
     finish()
 
 
@@ -631,7 +652,9 @@ def test_package(source, package_build, destdir, version):
         fortified = sorted(set(re.findall(r"\b(__\w+_chk)@", readelf("--dyn-syms", full))) - {"__stack_chk_fail"})
         print("%s: %s" % (program, " ".join(fortified)))
         check(fortified, program + " calls no fortified function")
-        check(".comment" not in readelf("-S", full), program + " keeps its .comment section")
+        sections = readelf("-S", full)
+        check(".comment" not in sections, program + " keeps its .comment section")
+        check(".symtab" not in sections, program + " keeps its symbol table")
     shutil.rmtree(unpacked)
 
     r = subprocess.run(["lintian", "-I", "--pedantic", deb], capture_output=True, text=True)

@@ -144,12 +144,30 @@ TEST_F(Menu, HomePageOpensTheConfiguredAddressOnce) {
     EXPECT_FALSE(opened[0].empty());
 }
 
-TEST_F(Menu, HomePageFailureIsSilent) {
-    open_result = false;
-    menu_left_down(100, 240);
-    EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(menu_page, 7);
-    EXPECT_EQ(game_mode, 0);
+// Opened or not, the menu stays; only a failure shows a box, which names
+// the address.
+TEST_F(Menu, HomePageWithoutABrowserSaysSo) {
+    for (bool result : {true, false}) {
+        SCOPED_TRACE(result);
+        open_result = result;
+        opened.clear();
+        std::vector<std::string> boxes;
+        fake_system::on_message_box(
+            [&boxes](const std::string& text, const std::string& caption, platform::BoxIcon icon) {
+                boxes.push_back(caption + "|" + text + "|" + (icon == platform::BoxIcon::Error ? "error" : "none"));
+            });
+        menu_left_down(100, 240);
+        fake_system::on_message_box({});
+        EXPECT_EQ(opened.size(), 1u);
+        EXPECT_EQ(menu_page, 7);
+        EXPECT_EQ(game_mode, 0);
+        if (result) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], std::string("Home Page|No browser could open ") + DUDOVADO_HOME_PAGE + ".|error");
+        }
+    }
 }
 
 TEST_F(Menu, GenerateMakesAFreshPuzzleOfTheChosenKind) {
