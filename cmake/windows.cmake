@@ -15,8 +15,12 @@ set_target_properties(dudovado::glew PROPERTIES
     INTERFACE_LINK_LIBRARIES opengl32)
 
 # windows.h would otherwise define min and max as macros, which break
-# std::min and std::max in every file that includes GL/gl.h.
-add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+# std::min and std::max; mingw-w64's math.h names M_PI only when asked.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _USE_MATH_DEFINES)
+# mingw-w64's GL headers include windows.h unless the calling conventions
+# they name are defined already; with these, code that draws with GL never
+# sees windows.h, whose names (FrameRect, near, far) would meet its own.
+set(DUDOVADO_GL_WITHOUT_WINDOWS_H "WINGDIAPI=__declspec(dllimport)" APIENTRY=__stdcall CALLBACK=__stdcall)
 
 # The picture and the font that ship with the game, made and found on the
 # building machine: make-background is built for the build machine by the
