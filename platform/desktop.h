@@ -27,6 +27,10 @@ void desktop_after_video();
 
 // The framebuffer entry points, once the context is current.
 bool desktop_load_gl();
+// Whether a part of the window's back buffer can go to the screen alone,
+// and sending it there (rows counted from the bottom, as GL counts them).
+bool desktop_can_present_part();
+void desktop_present_part(int x, int y, int width, int height);
 
 // A switch of the display mode changes what the player sees: false where
 // the mode would only be emulated (a compositor's X server).

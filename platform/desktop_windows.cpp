@@ -24,6 +24,10 @@ void desktop_after_video() {}
 
 bool desktop_load_gl() { return glewInit() == GLEW_OK; }
 
+bool desktop_can_present_part() { return false; }
+
+void desktop_present_part(int, int, int, int) {}
+
 bool desktop_may_switch_modes() { return false; }
 
 bool desktop_manager_acts() { return true; }

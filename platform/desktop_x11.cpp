@@ -220,6 +220,41 @@ void desktop_after_video() {
 // The GL vendor library exports every entry point.
 bool desktop_load_gl() { return true; }
 
+namespace {
+
+// GLX through its addresses, so that no GLX header meets SDL's GL names;
+// SDL draws on the X window itself, which is the GLX drawable.
+using CopySubBuffer = void (*)(Display* display, XID drawable, int x, int y, int width, int height);
+CopySubBuffer copy_sub_buffer = nullptr;
+
+}  // namespace
+
+// Mesa's software renderer, for one, sends the whole window to the X
+// server at every swap, but copies a part of the back buffer alone where
+// asked (GLX_MESA_copy_sub_buffer).
+bool desktop_can_present_part() {
+    static bool looked = false;
+    if (!looked && backend().x11 && backend().current) {
+        looked = true;
+        using QueryExtensions = const char* (*)(Display * display, int screen);
+        using CurrentDisplay = Display* (*)();
+        const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+        const auto current = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+        Display* display = query && current ? current() : nullptr;
+        const char* extensions = display ? query(display, DefaultScreen(display)) : nullptr;
+        if (extensions && std::strstr(extensions, "GLX_MESA_copy_sub_buffer"))
+            copy_sub_buffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    }
+    return copy_sub_buffer != nullptr;
+}
+
+// The copy flushes the blit before it.
+void desktop_present_part(int x, int y, int width, int height) {
+    SDL_SysWMinfo info;
+    if (!copy_sub_buffer || !x11_info(info)) return;
+    copy_sub_buffer(info.info.x11.display, info.info.x11.window, x, y, width, height);
+}
+
 // The X server of a Wayland compositor offers emulated modes whose outcome
 // is the compositor's (one scales the window to the whole screen at the
 // screen's aspect, others report success and change nothing), and on

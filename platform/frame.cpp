@@ -1,6 +1,4 @@
 // The rendering context, the offscreen frame and its presentation.
-#include <cstring>
-
 #include "platform/backend.h"
 #include "platform/desktop.h"
 #include "platform/presentation.h"
@@ -260,34 +258,13 @@ void swap_buffers(Window* window) {
 }
 
 // Where the rest of the window shows the last frame already, the part
-// redrawn is blitted into the window's back buffer and copied from there
-// to the screen, where the driver copies a part of a buffer
-// (GLX_MESA_copy_sub_buffer: Mesa's software renderer, for one, which
-// otherwise sends the whole window to the X server at every swap).
-// Anything else takes the whole swap.
+// redrawn is blitted into the window's back buffer and copied from there to
+// the screen, where the desktop copies a part of a buffer; anything else
+// takes the whole swap.
 void swap_buffers_part(Window* window, int32_t left, int32_t bottom, int32_t width, int32_t height) {
-    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
-    using CurrentDisplay = void* (*)();
-    using CurrentDrawable = unsigned long (*)();
-    using QueryExtensions = const char* (*)(void* display, int screen);
     Backend& bd = backend();
-    // GLX through its addresses, so that no X header meets SDL's names here.
-    static CurrentDisplay current_display = nullptr;
-    static CurrentDrawable current_drawable = nullptr;
-    static CopySubBuffer copy_sub_buffer = nullptr;
-    static bool looked = false;
-    if (!looked && bd.current && bd.x11) {
-        looked = true;
-        current_display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-        current_drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-        const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-        void* display = current_display && current_drawable && query ? current_display() : nullptr;
-        const char* extensions = display ? query(display, 0) : nullptr;
-        if (extensions && std::strstr(extensions, "GLX_MESA_copy_sub_buffer"))
-            copy_sub_buffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    }
-    if (!window || window != &bd.window || !bd.current || !copy_sub_buffer || bd.frame.framebuffer == 0 ||
-        bd.window_gone || !desktop_window_alive())
+    if (!window || window != &bd.window || !bd.current || bd.frame.framebuffer == 0 || bd.window_gone ||
+        !desktop_window_alive() || !desktop_can_present_part())
         return swap_buffers(window);
     int window_width = 0;
     int window_height = 0;
@@ -307,8 +284,7 @@ void swap_buffers_part(Window* window, int32_t left, int32_t bottom, int32_t wid
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(left, bottom, left + width, bottom + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
-    // The copy flushes the blit first.
-    copy_sub_buffer(current_display(), current_drawable(), x, y, width, height);
+    desktop_present_part(x, y, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }

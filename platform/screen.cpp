@@ -96,14 +96,16 @@ bool switch_mode(int32_t width, int32_t height) {
 // placed, not sized: SDL waits at the show until the window's size or
 // place changes, up to a tenth of a second, and one that covers the screen
 // already never changes. A compositor's X server keeps the bounds (mutter
-// there shows no picture of a window shown at the game's size).
+// there shows no picture of a window shown at the game's size). On Wayland
+// the size is the compositor's to give: a window sized by the game would
+// pass for placed where the compositor left it a plain window.
 bool fill_desktop(bool ask_manager) {
     Backend& bd = backend();
     SDL_Window* window = bd.window.sdl;
     SDL_Rect bounds{};
     bool covered = false;
-    const bool shown_by_manager =
-        ask_manager && desktop_may_switch_modes() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
+    const bool shown_by_manager = ask_manager && (desktop_may_switch_modes() || !bd.x11) &&
+                                  (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
     if (monitor_bounds(bounds)) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         if (!shown_by_manager) SDL_SetWindowSize(window, bounds.w, bounds.h);

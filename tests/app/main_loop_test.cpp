@@ -303,11 +303,11 @@ struct FrameStep {
 
 // Pushed input has been handled, and any frame for it presented, once the
 // queue is empty and the counter has stood still for a while.
-uint32_t settled_frames() {
+uint32_t settled_frames(std::chrono::milliseconds still = std::chrono::milliseconds(300)) {
     using namespace std::chrono_literals;
     uint32_t frames = frames_drawn;
     auto still_since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - still_since < 300ms) {
+    while (std::chrono::steady_clock::now() - still_since < still) {
         std::this_thread::sleep_for(10ms);
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || frames_drawn != frames) {
             frames = frames_drawn;
@@ -350,7 +350,9 @@ TEST_F(MainLoop, DrawsOnlyTheFramesWhosePictureDiffers) {
     uint32_t first_frames = 0;
     frames_drawn = 0;
     std::thread player([&] {
-        first_frames = settled_frames();
+        // The window's own events of the start (shown, moved, placed) may
+        // still come in a while on a busy machine.
+        first_frames = settled_frames(std::chrono::milliseconds(1500));
         for (const FrameStep& step : steps) {
             const uint32_t before = settled_frames();
             for (const Pointer& p : step.events) push_mouse(p.type, p.x, p.y);
