@@ -104,8 +104,8 @@ bool fill_desktop(bool ask_manager) {
     SDL_Window* window = bd.window.sdl;
     SDL_Rect bounds{};
     bool covered = false;
-    const bool shown_by_manager = ask_manager && (desktop_may_switch_modes() || !bd.x11) &&
-                                  (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
+    const bool shown_by_manager =
+        ask_manager && (desktop_may_switch_modes() || !bd.x11) && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
     if (monitor_bounds(bounds)) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         if (!shown_by_manager) SDL_SetWindowSize(window, bounds.w, bounds.h);
