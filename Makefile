@@ -9,6 +9,9 @@ SANITIZE_BUILD ?= $(BUILD)-sanitize
 TESTMODE_BUILD ?= $(BUILD)-testmode
 # `make package` builds in a tree of its own, with the distribution's flags.
 PACKAGE_BUILD ?= $(BUILD)-package
+# `make windows` cross-builds the Windows game and its packages here; the
+# libraries it links are built below it, in deps/.
+WINDOWS_BUILD ?= $(BUILD)-windows
 FUZZ_SECONDS ?= 60
 
 # Stack use after return and initialisation order are off by default; the
@@ -24,7 +27,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization
 	LD_PRELOAD=$(CURDIR)/$(SANITIZE_BUILD)/libkeep-loaded.so
 
 .PHONY: all deps check-build check-package build run test format-check test-plain sanitize memcheck bench \
-	install package package-check clean
+	install package package-check windows windows-deps windows-test clean
 
 all: build
 
@@ -43,13 +46,16 @@ check-package:
 # The builds are the configure presets of CMakePresets.json: default for
 # make and make run, check (everything, warnings as errors) for our own
 # checks, sanitize and testmode for the other two builds of make test.
-INSTALLING_GOALS = run test format-check test-plain sanitize memcheck bench package-check
+INSTALLING_GOALS = run test format-check test-plain sanitize memcheck bench package-check windows-test
 PRESET = default
 build: $(if $(filter $(INSTALLING_GOALS),$(MAKECMDGOALS)),deps,check-build)
 	cmake --preset $(PRESET) -B $(BUILD) $(CHECK_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test test-plain package-check: PRESET = check
+test test-plain package-check windows-test: PRESET = check
+# The Windows tests of build/ run the programs of the Windows build.
+test test-plain package-check windows-test: CHECK_FLAGS = -DDUDOVADO_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)
+test windows-test: WINDOWS_CHECK_FLAGS = -DDUDOVADO_WERROR=ON
 bench: CHECK_FLAGS = -DDUDOVADO_BENCH=ON
 
 # The game writes its puzzle files into the current directory, so it runs in
@@ -60,14 +66,15 @@ run: build
 	[ -f run/backgr.tga ] || $(BUILD)/tools/make-background run/backgr.tga
 	cd run && { ../$(BUILD)/shell/dudovado; [ $$? -eq 1 ]; }
 
-test: format-check test-plain sanitize memcheck
+test: format-check test-plain sanitize memcheck windows-test
 
 # Every tracked C++ file as .clang-format lays it out.
 format-check: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
+# The tests of the Windows build run in windows-test, once it is built.
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE windows
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with a bounded run of each fuzz target among its tests.
@@ -115,5 +122,29 @@ package: check-package
 package-check: build
 	cd $(BUILD) && ctest --output-on-failure -L package
 
+# The Windows game, cross-built with mingw-w64:
+# $(WINDOWS_BUILD)/dudovado-<version>-win64.zip and
+# $(WINDOWS_BUILD)/dudovado-<version>-win64-setup.exe. SDL2, FreeType and
+# GLEW come from Debian's source packages and are built once, in
+# $(WINDOWS_BUILD)/deps. make-background runs here, so it is built for this
+# machine.
+windows: windows-deps
+	mkdir -p $(WINDOWS_BUILD)/host
+	$${CXX:-g++} -std=c++20 -O2 -Wall -Wextra -o $(WINDOWS_BUILD)/host/make-background tools/make_background.cpp
+	scripts/build-windows-deps $(WINDOWS_BUILD)/deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+		-DDUDOVADO_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_BUILD)/deps/prefix \
+		-DDUDOVADO_HOST_MAKE_BACKGROUND=$(CURDIR)/$(WINDOWS_BUILD)/host/make-background \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DDUDOVADO_BENCH=OFF $(WINDOWS_CHECK_FLAGS) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack
+
+windows-deps:
+	scripts/install-deps windows
+
+# The Windows programs and packages under Wine, beside the Linux build's.
+windows-test: windows build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)

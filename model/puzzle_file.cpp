@@ -1,7 +1,5 @@
 #include "model/puzzle_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <istream>
 #include <locale>
 #include <streambuf>
@@ -79,30 +76,6 @@ std::string puzzle_text() {
         out += "\r\n";
     }
     return out;
-}
-
-// The longest chain of links followed, as the system's own limit.
-constexpr int max_links = 40;
-
-// The folder part of path with its final '/', or "" for the current one.
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// False with errno set when not every byte could be written.
-bool write_all(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        if (put == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
 }
 
 // The player learns why no new puzzle came; the file of that name, if
@@ -245,56 +218,13 @@ bool parse(std::istream& in, ReadResult& result) {
 }  // namespace
 
 bool write_puzzle_file(const std::string& name) {
-    // A link keeps pointing where it pointed: the file at the end of its
-    // chain is replaced, or made when the chain ends nowhere.
-    std::string path = name;
-    struct stat status;
-    bool exists = false;
-    for (int links = 0;; ++links) {
-        if (::lstat(path.c_str(), &status) != 0) {
-            if (errno != ENOENT) return refuse(name, std::strerror(errno));
-            break;
-        }
-        if (!S_ISLNK(status.st_mode)) {
-            exists = true;
-            break;
-        }
-        if (links == max_links) return refuse(name, std::strerror(ELOOP));
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
-        if (error) return refuse(name, std::strerror(error.value()));
-        path = next.is_absolute() ? next.string() : folder_of(path) + next.string();
-    }
-    // A folder, a FIFO or a device of that name is neither opened nor
-    // replaced.
-    if (exists && !S_ISREG(status.st_mode)) return refuse(name, "not a regular file");
-
-    // The old file stays as it was until the new one is whole on the disk,
-    // and is then replaced in one step. The new file lies beside it, since
-    // a rename cannot cross file systems.
-    const std::string folder = folder_of(path);
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder + "." + path.substr(folder.size()) + "." + std::to_string(::getpid()) + "-" +
-                    std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 99)) return refuse(name, std::strerror(errno));
-    }
-    int error = 0;
-    if (!write_all(fd, puzzle_text()) || (exists && ::fchmod(fd, status.st_mode & 07777) != 0) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return refuse(name, std::strerror(error));
-    }
+    std::string why;
+    if (!platform::replace_file(name, puzzle_text(), why)) return refuse(name, why.c_str());
     return true;
 }
 
 bool can_open_puzzle_file(const std::string& name) {
-    const int fd = platform::open_regular_file(name.c_str(), O_RDONLY);
+    const int fd = platform::open_regular_file(name.c_str());
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -306,7 +236,7 @@ bool read_puzzle_file(const std::string& name) {
         n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
     colour_mode = colour ? 1 : 0;
 
-    const int fd = platform::open_regular_file(name.c_str(), O_RDONLY);
+    const int fd = platform::open_regular_file(name.c_str());
     if (fd < 0) return false;
     TextFileBuffer file(fd);
     std::istream in(&file);

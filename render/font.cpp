@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -18,13 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/font_file.h"
+
 uint32_t font_base = 0;
 GlyphMetrics glyph_metrics[256] = {};
 int32_t text_align = Left;
 
 namespace {
 
-constexpr const char* face_pattern = "Comic Sans MS:bold";
 constexpr double extrusion = 0.01;
 // Largest distance, in em, between a curve and the chords that stand for it.
 constexpr double flatness = 0.0005;
@@ -130,24 +130,34 @@ struct Triangles {
     std::deque<std::array<GLdouble, 3>> combined;  // addresses must stay put
 };
 
-void GLAPIENTRY on_begin(GLenum, void*) {}
-void GLAPIENTRY on_edge_flag(GLboolean, void*) {}
-void GLAPIENTRY on_end(void*) {}
+void APIENTRY on_begin(GLenum, void*) {}
+void APIENTRY on_edge_flag(GLboolean, void*) {}
+void APIENTRY on_end(void*) {}
 
-void GLAPIENTRY on_vertex(void* vertex, void* data) {
+void APIENTRY on_vertex(void* vertex, void* data) {
     const auto* v = static_cast<const GLdouble*>(vertex);
     static_cast<Triangles*>(data)->vertices.push_back({v[0], v[1]});
 }
 
-void GLAPIENTRY on_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
+void APIENTRY on_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto& combined = static_cast<Triangles*>(data)->combined;
     combined.push_back({coords[0], coords[1], coords[2]});
     *out = combined.back().data();
 }
 
+// The tessellator's callback type, as this system's glu.h spells it: Mesa
+// and Windows name it differently.
+template <typename Registration>
+struct CallbackOf;
+template <typename Tess, typename Which, typename Callback>
+struct CallbackOf<void (*)(Tess, Which, Callback)> {
+    using type = Callback;
+};
+using TessCallback = CallbackOf<decltype(&gluTessCallback)>::type;
+
 template <typename F>
-_GLUfuncptr callback(F* f) {
-    return reinterpret_cast<_GLUfuncptr>(f);
+TessCallback callback(F* f) {
+    return reinterpret_cast<TessCallback>(f);
 }
 
 std::vector<Point> tessellate(GLUtesselator* tess, const std::vector<Contour>& contours, bool even_odd) {
@@ -185,30 +195,6 @@ void emit_glyph(const std::vector<Point>& triangles, const std::vector<Contour>&
     }
 }
 
-// A configuration of its own, destroyed after the one lookup: the default
-// one would stay loaded for the whole run.
-std::string find_face_file(int& index) {
-    std::string file;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face_pattern));
-    if (pattern) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        if (match) {
-            FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-    }
-    FcConfigDestroy(config);
-    return file;
-}
-
 // The face stays open for the whole run, and each glyph's list is built the
 // first time print_text meets its code: the first frame needs a dozen of the
 // 255, and tessellating and compiling all of them was most of the font's
@@ -233,10 +219,9 @@ void close_font_source() {
 }
 
 bool open_font_source() {
-    int index = 0;
-    const std::string file = find_face_file(index);
-    if (file.empty() || FT_Init_FreeType(&source.library) != 0) return false;
-    if (FT_New_Face(source.library, file.c_str(), index, &source.face) != 0) {
+    const platform::FontFile file = platform::find_font_file();
+    if (file.path.empty() || FT_Init_FreeType(&source.library) != 0) return false;
+    if (FT_New_Face(source.library, file.path.c_str(), file.index, &source.face) != 0) {
         source.face = nullptr;
         return false;
     }

@@ -1,6 +1,8 @@
 #include "render/scene.h"
 
 #include <GL/gl.h>
+// GL_FRAMEBUFFER_BINDING; Mesa's gl.h includes it, Windows' does not.
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include "model/layout.h"

@@ -1,7 +1,6 @@
 #include "render/tga.h"
 
 #include <GL/gl.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -58,7 +57,7 @@ bool read_image_info(Image& image, std::FILE* file) {
 // The file for reading as raw bytes, or null when it cannot be opened. A
 // folder, a FIFO or a device is no picture and counts as such a file.
 std::FILE* open_picture(const char* name) {
-    const int fd = platform::open_regular_file(name, O_RDONLY);
+    const int fd = platform::open_regular_file(name);
     if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);

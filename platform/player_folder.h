@@ -1,0 +1,14 @@
+// The folder that the game reads and writes its files in: it makes it the
+// current one before anything is read.
+#pragma once
+
+namespace platform {
+
+// An installed game writes nowhere near its program, so it moves into the
+// player's own folder and brings the shipped background picture along the
+// first time; a game started from a folder of its own stays where it was
+// started. False, once the player has been told why, when the folder
+// cannot be made or entered.
+bool enter_player_folder();
+
+}  // namespace platform
