@@ -1,5 +1,7 @@
-// Windows ends a GUI program with messages (WM_CLOSE, WM_ENDSESSION),
-// which SDL turns into its own quit event: no signals to catch.
+// Windows asks a GUI program to end with messages: WM_CLOSE, which SDL
+// turns into its own close event, and WM_ENDSESSION, after which the
+// system ends the process; nothing is switched that would outlive it.
+// No signals to catch.
 #include "platform/desktop.h"
 
 namespace platform {

@@ -265,9 +265,14 @@ def main():
             time.sleep(0.2)
         if os.path.exists(os.path.join(game.work, "generated.zmb")):
             fail("the game went on before the box was closed")
-        box = windows_named("^Invalid Image$")[0]
         subprocess.run(["import", "-window", "root", os.path.join(here, "invalid-image.png")])
-        xdotool("windowfocus", "--sync", box)
+        # Wine may name more than one window so, and one may not take the
+        # focus yet: the box is whichever does.
+        while not any(subprocess.run(["xdotool", "windowfocus", "--sync", box], capture_output=True,
+                                     timeout=10).returncode == 0 for box in windows_named("^Invalid Image$")):
+            if time.time() > deadline:
+                fail("the \"Invalid Image\" box never took the focus")
+            time.sleep(0.2)
         xdotool("key", "Return")
         path, _ = game.generated()
         cells = game.board(path)
