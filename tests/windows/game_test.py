@@ -268,8 +268,13 @@ def main():
         subprocess.run(["import", "-window", "root", os.path.join(here, "invalid-image.png")])
         # Wine may name more than one window so, and one may not take the
         # focus yet: the box is whichever does.
-        while not any(subprocess.run(["xdotool", "windowfocus", "--sync", box], capture_output=True,
-                                     timeout=10).returncode == 0 for box in windows_named("^Invalid Image$")):
+        def focused(box):
+            try:
+                return subprocess.run(["xdotool", "windowfocus", "--sync", box], capture_output=True,
+                                      timeout=5).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
+        while not any(focused(box) for box in windows_named("^Invalid Image$")):
             if time.time() > deadline:
                 fail("the \"Invalid Image\" box never took the focus")
             time.sleep(0.2)
