@@ -6,6 +6,7 @@
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "render/font.h"
+#include "render/puzzle_view.h"
 #include "render/scene.h"
 #include "shell/editing.h"
 #include "shell/menu.h"
@@ -15,13 +16,10 @@ namespace {
 // No palette value has its top byte set, so the crossed-out grey, which is
 // not a palette entry, can never equal one.
 constexpr uint32_t crossed_out = 0xFF000000u;
-constexpr int32_t tile_colour = 15;
 
 uint32_t cell_look(const Cell& cell) {
-    if (cell.preview == 1) return palette[current_color];
-    if (cell.state == Filled) return palette[cell.color];
-    if (cell.state == Empty) return crossed_out;
-    return palette[tile_colour];
+    const int32_t entry = cell_palette_entry(cell);
+    return entry < 0 ? crossed_out : palette[entry];
 }
 
 // Scene rectangles of the puzzle view: the cells and the swatch in the
@@ -37,7 +35,7 @@ FrameRect to_pixels(const SceneRect& r) {
     int32_t height = 0;
     double aspect = 1;
     scene_viewport(width, height, aspect);
-    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    const double f = 1.0 / std::tan(field_of_view_degrees / 2 * M_PI / 180.0);
     const auto px = [&](double x) { return (f / aspect * x / r.depth + 1) * width / 2; };
     const auto py = [&](double y) { return (f * y / r.depth + 1) * height / 2; };
     FrameRect out;

@@ -143,6 +143,14 @@ void draw_clues() {
     glPopMatrix();
 }
 
+int32_t cell_palette_entry(const Cell& cell) {
+    // The drag preview shows the colour being painted, whatever the state.
+    if (cell.preview == 1) return current_color;
+    if (cell.state == Filled) return cell.color;
+    if (cell.state == Empty) return -1;
+    return tile_colour;
+}
+
 void draw_cells() {
     glPushMatrix();
     glTranslatef(grid_left, grid_top, 0.0f);
@@ -151,15 +159,11 @@ void draw_cells() {
             const Cell& cell = puzzle.cells[cell_index(r, c)];
             glPushMatrix();
             glTranslatef(c * cell_size, -r * cell_size, 0.0f);
-            // The drag preview shows the colour being painted, whatever the state.
-            if (cell.preview == 1)
-                set_palette_colour(current_color);
-            else if (cell.state == Filled)
-                set_palette_colour(cell.color);
-            else if (cell.state == Empty)
+            const int32_t entry = cell_palette_entry(cell);
+            if (entry < 0)
                 glColor3f(0.7f, 0.7f, 0.7f);
             else
-                set_palette_colour(tile_colour);
+                set_palette_colour(entry);
             draw_tile();
             glPopMatrix();
         }

@@ -3,6 +3,10 @@
 // the camera offset (0, 0, puzzle_depth) that draw_scene leaves in place.
 #pragma once
 
+#include <cstdint>
+
+#include "model/puzzle.h"
+
 // Grid lines, clues, cells, swatch, label: in this order, because where two
 // of them share a depth the one drawn first stays visible.
 void draw_puzzle_view();
@@ -13,3 +17,6 @@ void draw_current_color();
 void draw_menu_label();
 // A filled square of side cell_size, right and down from the origin.
 void draw_tile();
+// The palette entry a cell is drawn in, or -1 for the grey of a cell
+// crossed out, which is no palette entry.
+int32_t cell_palette_entry(const Cell& cell);

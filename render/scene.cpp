@@ -23,7 +23,8 @@ double viewport_aspect = 800.0 / 600.0;
 void set_projection(int32_t width, int32_t height) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), static_cast<double>(0.1f), 100.0);
+    gluPerspective(field_of_view_degrees, static_cast<double>(width) / static_cast<double>(height),
+                   static_cast<double>(0.1f), 100.0);
 }
 
 }  // namespace

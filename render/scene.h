@@ -30,5 +30,7 @@ bool frame_kept();
 // The frame's size in pixels and the projection's aspect ratio, as the last
 // resize_scene set them.
 void scene_viewport(int32_t& width, int32_t& height, double& aspect);
+// The projection's vertical field of view.
+constexpr double field_of_view_degrees = 45.0;
 // Leaves the model-view matrix as it found it.
 void draw_background();
