@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/layout.h"
@@ -21,6 +22,11 @@ constexpr int32_t blue_clue = 3;  // a dark tile: its number is drawn light
 // so it is the drawing order that keeps the lines visible.
 constexpr float clue_line_depth = 0.00001f;
 constexpr float clue_tile_depth = 0.01f;
+
+// The label's text starts here, in the menu plane.
+constexpr float menu_label_x = -10.5f;
+constexpr float menu_label_y = 8.0f;
+constexpr const char* menu_label = "Menu";
 
 void set_palette_colour(int32_t entry) {
     const uint32_t value = palette[entry];
@@ -171,10 +177,46 @@ void draw_cells() {
     glPopMatrix();
 }
 
+SceneRect cell_rect(int32_t row, int32_t column) {
+    const float left = grid_left + column * cell_size;
+    const float top = grid_top - row * cell_size;
+    return {left, top, left + cell_size, top - cell_size, -puzzle_depth};
+}
+
+// The free corner where the two clue areas meet.
+SceneRect swatch_rect() {
+    const float left = grid_left - 1.5f;
+    const float top = grid_top + 1.5f;
+    return {left, top, left + cell_size, top - cell_size, -puzzle_depth};
+}
+
+// print_text puts the baseline 0.8 below the origin and the glyphs' fronts
+// 0.01 in front of the plane, their backs in it.
+SceneRect menu_label_rect() {
+    SceneRect r{menu_label_x, menu_label_y, menu_label_x, menu_label_y, -menu_depth, 0.01f};
+    const float baseline = menu_label_y - 0.8f;
+    float pen = menu_label_x;
+    bool first = true;
+    for (const char* c = menu_label; *c; ++c) {
+        const GlyphMetrics& m = glyph_metrics[static_cast<unsigned char>(*c)];
+        const float left = pen + m.origin_x;
+        const float top = baseline + m.origin_y;
+        const float right = left + m.black_box_width;
+        const float bottom = top - m.black_box_height;
+        r.left = first ? left : std::min(r.left, left);
+        r.top = first ? top : std::max(r.top, top);
+        r.right = first ? right : std::max(r.right, right);
+        r.bottom = first ? bottom : std::min(r.bottom, bottom);
+        first = false;
+        pen += m.advance;
+    }
+    return r;
+}
+
 void draw_current_color() {
     glPushMatrix();
-    // The free corner where the two clue areas meet.
-    glTranslatef(grid_left - 1.5f, grid_top + 1.5f, 0.0f);
+    const SceneRect swatch = swatch_rect();
+    glTranslatef(swatch.left, swatch.top, 0.0f);
     set_palette_colour(current_color);
     draw_tile();
     glPopMatrix();
@@ -184,12 +226,12 @@ void draw_menu_label() {
     text_align = Left;
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(-10.5f, 8.0f, menu_depth);
+    glTranslatef(menu_label_x, menu_label_y, menu_depth);
     if (menu_label_hover)
         glColor3f(0.6f, 0.6f, 0.6f);
     else
         glColor3f(0.0f, 0.0f, 0.0f);
-    print_text("Menu");
+    print_text(menu_label);
     glPopMatrix();
 }
 

@@ -1,8 +1,6 @@
 #include "render/scene.h"
 
 #include <GL/gl.h>
-// GL_FRAMEBUFFER_BINDING; Mesa's gl.h includes it, Windows' does not.
-#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include "model/layout.h"
@@ -98,10 +96,18 @@ void draw_scene_part(const FrameRect& part) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool frame_kept() {
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    return framebuffer != 0;
+FrameChange plan_frame(const DrawnState& shown, const DrawnState& now, bool whole_due, bool frame_kept) {
+    if (whole_due) return {true, {}};
+    FrameChange change = frame_change(shown, now);
+    if (change.any() && !frame_kept) change.whole = true;
+    return change;
+}
+
+void draw_frame(const FrameChange& change) {
+    if (change.whole)
+        draw_scene();
+    else
+        draw_scene_part(change.part);
 }
 
 void scene_viewport(int32_t& width, int32_t& height, double& aspect) {

@@ -83,7 +83,7 @@ protected:
 // Over the last frame, the part that frame_change names, redrawn, equals
 // the whole frame of the new state, and differs from the last frame.
 TEST_P(PartialFrame, EqualsTheWholeFrame) {
-    ASSERT_TRUE(frame_kept());
+    ASSERT_TRUE(platform::frame_kept(probe::test_dc()));
     draw_scene();
     const std::vector<uint8_t> before = frame();
     const DrawnState shown = drawn_state();

@@ -14,6 +14,8 @@ namespace probe {
 // step fails. close_test_window undoes it.
 platform::Window* open_test_window();
 void close_test_window();
+// The test window's device context, while it is open.
+platform::DeviceContext* test_dc();
 
 // True while the display is switched to the game's mode or the window
 // fills it: what every way out must give back.
