@@ -287,13 +287,22 @@ void swap_buffers(DeviceContext* dc) {
     glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
 }
 
+namespace {
+
+bool whole_swap(DeviceContext* dc) {
+    swap_buffers(dc);
+    return false;
+}
+
+}  // namespace
+
 // Where the rest of the window shows the last frame already, the part
 // redrawn is blitted into the window's back buffer and copied from there to
 // the screen, where the desktop copies a part of a buffer; anything else
 // takes the whole swap.
-void swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t width, int32_t height) {
+bool swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t width, int32_t height) {
     Backend& bd = backend();
-    if (!frame_kept(dc) || bd.window_gone || !desktop_window_alive()) return swap_buffers(dc);
+    if (!frame_kept(dc) || bd.window_gone || !desktop_window_alive()) return whole_swap(dc);
     int window_width = 0;
     int window_height = 0;
     SDL_GL_GetDrawableSize(bd.window.sdl, &window_width, &window_height);
@@ -303,7 +312,7 @@ void swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t 
     // the whole swap.
     if (window_width != bd.buffer_width || window_height != bd.buffer_height || rect.width != frame.width ||
         rect.height != frame.height)
-        return swap_buffers(dc);
+        return whole_swap(dc);
     const ScreenRect to{rect.x + left, window_height - rect.y - rect.height + bottom, width, height};
     bool presented = false;
     {
@@ -312,6 +321,7 @@ void swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t 
         presented = desktop_present_part(to.x, to.y, width, height);
     }
     if (!presented) swap_buffers(dc);
+    return presented;
 }
 
 }  // namespace platform

@@ -87,7 +87,8 @@ bool frame_kept(DeviceContext* dc);
 // Presents only that part of the frame, in frame pixels counted from the
 // bottom left as GL counts them, where only that part was drawn since the
 // last swap over a kept frame; where the desktop cannot, the whole frame.
-void swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t width, int32_t height);
+// True where only the part went to the screen.
+bool swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t width, int32_t height);
 
 // Full screen at width x height. Where the display offers no such mode the
 // window fills the desktop at the desktop's own resolution instead, still

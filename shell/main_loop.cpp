@@ -12,6 +12,7 @@
 #include "solver/search.h"
 
 std::atomic<uint32_t> frames_drawn = 0;
+std::atomic<uint32_t> frames_in_part = 0;
 
 namespace {
 
@@ -45,8 +46,9 @@ void draw_changed_frame() {
         platform::swap_buffers(window_dc);
     } else {
         const FrameRect& part = change.part;
-        platform::swap_buffers_part(window_dc, part.left, part.bottom, part.right - part.left + 1,
-                                    part.top - part.bottom + 1);
+        if (platform::swap_buffers_part(window_dc, part.left, part.bottom, part.right - part.left + 1,
+                                        part.top - part.bottom + 1))
+            ++frames_in_part;
     }
     ++frames_drawn;
     loop.shown = std::move(now);

@@ -26,6 +26,7 @@
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
 #include "tests/app/bad_request.h"
+#include "tests/app/settle.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/fake_system.h"
 #include "tests/support/platform_probe.h"
@@ -300,22 +301,6 @@ struct FrameStep {
     std::vector<Pointer> events;
     uint32_t frames;  // one for each event whose picture differs from the one before
 };
-
-// Pushed input has been handled, and any frame for it presented, once the
-// queue is empty and the counter has stood still for a while.
-uint32_t settled_frames(std::chrono::milliseconds still = std::chrono::milliseconds(300)) {
-    using namespace std::chrono_literals;
-    uint32_t frames = frames_drawn;
-    auto still_since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - still_since < still) {
-        std::this_thread::sleep_for(10ms);
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || frames_drawn != frames) {
-            frames = frames_drawn;
-            still_since = std::chrono::steady_clock::now();
-        }
-    }
-    return frames;
-}
 
 // Frames are drawn only where the picture differs from the one on screen:
 // moves without a button, presses and a release that leaves the drag's

@@ -97,6 +97,12 @@ std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t he
     return pixels;
 }
 
+std::vector<uint8_t> read_frame_pixels() {
+    const platform::Backend& bd = platform::backend();
+    if (!bd.current || bd.frame.framebuffer == 0) return {};
+    return read_frame(0, 0, bd.frame.width, bd.frame.height, bd.frame.height);
+}
+
 int32_t depth_bits() {
     const platform::Backend& bd = platform::backend();
     if (bd.frame.framebuffer != 0) return 16;
