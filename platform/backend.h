@@ -2,14 +2,16 @@
 // of one another. Nothing outside platform/ (and the tests' probe of it)
 // includes this.
 //
-// Who calls whom, top down; no file calls one above it:
+// Who calls whom, top down; no file calls one above it (files on one line
+// may call one another, never in a circle):
 //   messages.cpp       events into messages, the wait
 //   window.cpp         video, the window, the display mode, its placement
 //   screen.cpp         taking the screen and giving it back
 //   frame.cpp          the GL context, the offscreen frame, presenting it
 //   desktop_*.cpp, signals_*.cpp   what this system needs beyond SDL
-//   open_address_*.cpp the browser
-//   presentation.cpp   the picture's arithmetic
+//   presentation.cpp, monitors.cpp   the picture's and the monitors' arithmetic
+// The message boxes and the browser (message_box_*.cpp, open_address_*.cpp)
+// are a library of their own, which tests replace.
 #pragma once
 
 #include <SDL.h>
