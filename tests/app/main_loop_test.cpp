@@ -107,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"RegisterClass", failing_steps::Step::StartVideo, "Failed To Register The Window Class.", 0},
         FailureCase{"CreateWindow", failing_steps::Step::CreateWindow, "Window Creation Error.", 0},
-        FailureCase{"ChoosePixelFormat", failing_steps::Step::NoDoubleBuffer, "Can't Find A Suitable PixelFormat.",
-                    1},
+        FailureCase{"ChoosePixelFormat", failing_steps::Step::NoDoubleBuffer, "Can't Find A Suitable PixelFormat.", 1},
         FailureCase{"SetPixelFormat", failing_steps::Step::NoOffscreenFrame, "Can't Set The PixelFormat.", 1},
         FailureCase{"CreateContext", failing_steps::Step::CreateContext, "Can't Create A GL Rendering Context.", 1},
         FailureCase{"MakeCurrent", failing_steps::Step::MakeCurrent, "Can't activate GLRC.", 1}),
