@@ -22,8 +22,8 @@ void give_back_display() {
     leave_screen();
 }
 
-// Registered before video starts, so that it runs after the display has
-// been given back: atexit runs the last registered first.
+// Both before video starts, SDL's shutdown first, so that it runs after
+// the display has been given back: atexit runs the last registered first.
 void register_exits() {
     ProcessState& p = backend().process;
     if (p.exit_registered) return;
