@@ -183,10 +183,11 @@ void wide_line_corners(const Matrix& mvp, const Vertex& a, const Vertex& b, floa
     const float dx = (clip[1][0] / clip[1][3] - clip[0][0] / clip[0][3]) * static_cast<float>(viewport_width);
     const float dy = (clip[1][1] / clip[1][3] - clip[0][1] / clip[0][3]) * static_cast<float>(viewport_height);
     const bool x_major = std::fabs(dx) >= std::fabs(dy);
-    // Half the width in normalised device units, scaled by w so that the
-    // offset stays the same number of pixels after the division.
-    const float half =
-        x_major ? width / static_cast<float>(viewport_height) : width / static_cast<float>(viewport_width);
+    // GL draws a line that is not smoothed as wide as its width rounded to
+    // whole pixels. Half that in normalised device units, scaled by w so
+    // that the offset stays the same number of pixels after the division.
+    const float pixels = std::max(1.0f, std::round(width));
+    const float half = pixels / static_cast<float>(x_major ? viewport_height : viewport_width);
     const int axis = x_major ? 1 : 0;
     const int order[4][2] = {{0, -1}, {1, -1}, {1, 1}, {0, 1}};
     for (int k = 0; k < 4; ++k) {
