@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -202,23 +203,32 @@ void emit_glyph(const std::vector<Point>& triangles, const std::vector<Contour>&
     }
 }
 
-// What the font is built from; open only while the glyphs are built.
+// The face stays open for the whole run, and each glyph's solid is built
+// the first time print_text meets its code: the first frame needs a dozen
+// of the 255, and building all of them would add about 12 ms to the
+// start-up. The metrics are all read when the font is built, so widths
+// never wait for a solid.
 struct FontSource {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     GLUtesselator* tess = nullptr;
-
-    FontSource() = default;
-    FontSource(const FontSource&) = delete;
-    FontSource& operator=(const FontSource&) = delete;
-    ~FontSource() {
-        if (tess) gluDeleteTess(tess);
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
+    std::bitset<256> unbuilt;  // codes with an outline whose solid is still to be built
 };
 
-bool open_font_source(FontSource& source) {
+FontSource source;
+// The solids built so far, kept to be uploaded again with the next ones.
+FontGeometry geometry;
+
+// Only a new rendering context (the tests open one per case) builds the
+// font a second time; its solids start unbuilt.
+void close_font_source() {
+    if (source.tess) gluDeleteTess(source.tess);
+    if (source.face) FT_Done_Face(source.face);
+    if (source.library) FT_Done_FreeType(source.library);
+    source = FontSource{};
+}
+
+bool open_font_source() {
     const platform::FontFile file = platform::find_font_file();
     if (file.path.empty() || FT_Init_FreeType(&source.library) != 0) return false;
     if (FT_New_Face(source.library, file.path.c_str(), file.index, &source.face) != 0) {
@@ -240,7 +250,7 @@ bool open_font_source(FontSource& source) {
 }
 
 // The code's outline in the glyph slot, or null.
-FT_Outline* load_outline(const FontSource& source, int code) {
+FT_Outline* load_outline(int code) {
     const FT_UInt index = FT_Get_Char_Index(source.face, ansi_to_unicode(code));
     if (FT_Load_Glyph(source.face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
         return nullptr;
@@ -248,10 +258,8 @@ FT_Outline* load_outline(const FontSource& source, int code) {
     return &source.face->glyph->outline;
 }
 
-// The metrics and the solid of one code, appended to the font.
-void build_glyph(const FontSource& source, int code, FontGeometry& font) {
-    FT_Outline* outline = load_outline(source, code);
-    if (!outline) return;
+void read_metrics(int code, FontGeometry& font) {
+    if (!load_outline(code)) return;
     const double em = source.face->units_per_EM;
     const FT_Glyph_Metrics& m = source.face->glyph->metrics;
     font.metrics[code] = {
@@ -259,7 +267,15 @@ void build_glyph(const FontSource& source, int code, FontGeometry& font) {
         static_cast<float>(m.horiBearingX / em), static_cast<float>(m.horiBearingY / em),
         static_cast<float>(m.horiAdvance / em),  0.0f,
     };
-    OutlineWalk walk{em, {}, {}};
+    source.unbuilt.set(code);
+}
+
+// The solid of one code, appended to the font.
+void build_glyph(int code, FontGeometry& font) {
+    source.unbuilt.reset(code);
+    FT_Outline* outline = load_outline(code);
+    if (!outline) return;
+    OutlineWalk walk{static_cast<double>(source.face->units_per_EM), {}, {}};
     const FT_Outline_Funcs funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
     FT_Outline_Decompose(outline, &funcs, &walk);
     // The walk closes each contour on its first point; the polygon needs it
@@ -278,23 +294,43 @@ void build_glyph(const FontSource& source, int code, FontGeometry& font) {
 
 }  // namespace
 
-FontGeometry build_font_geometry() {
+FontGeometry open_font() {
+    close_font_source();
     FontGeometry font;
     // Nothing here is reported: without a face every glyph stays empty and
     // every advance 0, and the game goes on without text.
-    FontSource source;
-    if (!open_font_source(source)) return font;
-    for (int code = 0; code < glyph_count; ++code) build_glyph(source, code, font);
+    if (!open_font_source()) {
+        close_font_source();
+        return font;
+    }
+    for (int code = 0; code < glyph_count; ++code) read_metrics(code, font);
     return font;
 }
 
+bool build_glyphs(const char* text, FontGeometry& font) {
+    bool built = false;
+    for (const char* c = text; *c; ++c) {
+        const unsigned char code = static_cast<unsigned char>(*c);
+        if (!source.unbuilt.test(code)) continue;
+        build_glyph(code, font);
+        built = true;
+    }
+    return built;
+}
+
 void upload_font(const FontGeometry& font) {
-    font_buffer = gfx::make_triangle_buffer(font.vertices.data(), font.vertices.size());
+    if (font_buffer == 0) font_buffer = gfx::make_triangle_buffer(nullptr, 0);
+    gfx::fill_triangle_buffer(font_buffer, font.vertices.data(), font.vertices.size());
     std::copy(std::begin(font.ranges), std::end(font.ranges), glyph_ranges);
     std::copy(std::begin(font.metrics), std::end(font.metrics), glyph_metrics);
 }
 
-void build_font() { upload_font(build_font_geometry()); }
+void build_font() {
+    // The last context's buffer went with it.
+    font_buffer = 0;
+    geometry = open_font();
+    upload_font(geometry);
+}
 
 void print_text(const char* format, ...) {
     if (!format) return;
@@ -303,6 +339,8 @@ void print_text(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // Uploading within the frame leaves what was drawn before it as it was.
+    if (build_glyphs(text, geometry)) upload_font(geometry);
     const size_t count = std::strlen(text);
     float width = 0.0f;
     for (size_t i = 0; i < count; ++i) width += glyph_metrics[static_cast<unsigned char>(text[i])].advance;

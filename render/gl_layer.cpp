@@ -322,9 +322,14 @@ uint32_t make_triangle_buffer(const Vertex* vertices, size_t count) {
     if (layer.program == 0) return 0;
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
+    fill_triangle_buffer(buffer, vertices, count);
+    return buffer;
+}
+
+void fill_triangle_buffer(uint32_t buffer, const Vertex* vertices, size_t count) {
+    if (buffer == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices, GL_STATIC_DRAW);
-    return buffer;
 }
 
 void draw_triangles(uint32_t buffer, int32_t first, int32_t count) {

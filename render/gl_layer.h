@@ -28,9 +28,9 @@ struct Vertex {
 Matrix identity();
 // a * b, summed in GL's order.
 Matrix multiply(const Matrix& a, const Matrix& b);
-// m * T(x, y, z), as glTranslatef changes the current matrix.
+// m * T(x, y, z), as GL's translation changes the current matrix.
 Matrix translate(const Matrix& m, float x, float y, float z);
-// gluPerspective's matrix: worked out in double, kept in float.
+// The GL utility library's perspective: worked out in double, kept in float.
 Matrix perspective(double fovy_degrees, double aspect, double near, double far);
 
 // The vertex order of the two triangles of a quad with corners 0 .. 3, and
@@ -78,6 +78,8 @@ void draw_textured_quad(const Vertex (&corners)[4], const float (&tex_coords)[4]
 
 // Triangles that stay in a buffer of their own, drawn by range.
 uint32_t make_triangle_buffer(const Vertex* vertices, size_t count);
+// Its vertices replaced; draws before it keep the ones they were given.
+void fill_triangle_buffer(uint32_t buffer, const Vertex* vertices, size_t count);
 void draw_triangles(uint32_t buffer, int32_t first, int32_t count);
 
 }  // namespace gfx
