@@ -241,16 +241,24 @@ void translate(float x, float y, float z) {
     layer.mvp_due = true;
 }
 
-void set_colour(float r, float g, float b) { glVertexAttrib4f(Colour, r, g, b, 1.0f); }
+// Without a program the entry points may be missing too: every call that
+// reaches GL checks for it.
+void set_colour(float r, float g, float b) {
+    if (layer.program != 0) glVertexAttrib4f(Colour, r, g, b, 1.0f);
+}
 
 // As GL turns colour bytes into floats.
 void set_colour_bytes(uint8_t r, uint8_t g, uint8_t b) {
     set_colour(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f);
 }
 
-void set_tex_coord(float s, float t) { glVertexAttrib4f(TexCoord, s, t, 0.0f, 1.0f); }
+void set_tex_coord(float s, float t) {
+    if (layer.program != 0) glVertexAttrib4f(TexCoord, s, t, 0.0f, 1.0f);
+}
 
-void bind_texture(uint32_t texture) { glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : layer.white); }
+void bind_texture(uint32_t texture) {
+    if (layer.program != 0) glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : layer.white);
+}
 
 void set_line_width(float width) {
     layer.line_width = width;
