@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "platform/gl.h"
@@ -55,6 +56,13 @@ struct Layer {
     Matrix projection{};
     std::vector<Matrix> stack{identity()};
     bool mvp_due = true;
+    // What the stream buffer holds and what the position attribute reads, so
+    // that the next draw of the same vertices (every tile, most lines)
+    // uploads and points nothing again.
+    std::vector<float> streamed;
+    GLuint positions_buffer = 0;
+    GLint positions_size = 0;
+    GLsizei positions_stride = 0;
     float line_width = 1;
     float widest_line = 1;
 };
@@ -122,13 +130,29 @@ void upload_mvp() {
     layer.mvp_due = false;
 }
 
+// The stream buffer's new contents, unless it holds them already.
+void stream(const float* values, size_t count) {
+    if (layer.streamed.size() == count && std::equal(values, values + count, layer.streamed.begin())) return;
+    glBindBuffer(GL_ARRAY_BUFFER, layer.stream);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(float)), values, GL_STREAM_DRAW);
+    layer.streamed.assign(values, values + count);
+}
+
+void point_positions(GLuint buffer, GLint size, GLsizei stride) {
+    if (buffer == layer.positions_buffer && size == layer.positions_size && stride == layer.positions_stride) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(Position, size, GL_FLOAT, GL_FALSE, stride, nullptr);
+    layer.positions_buffer = buffer;
+    layer.positions_size = size;
+    layer.positions_stride = stride;
+}
+
 // Vertices of four components from the stream buffer.
 void draw_streamed(GLenum mode, const float* vertices, GLsizei count) {
     if (layer.program == 0) return;
     upload_mvp();
-    glBindBuffer(GL_ARRAY_BUFFER, layer.stream);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4 * sizeof(float), vertices, GL_STREAM_DRAW);
-    glVertexAttribPointer(Position, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    stream(vertices, static_cast<size_t>(count) * 4);
+    point_positions(layer.stream, 4, 0);
     glDrawArrays(mode, 0, count);
 }
 
@@ -315,9 +339,8 @@ void draw_textured_quad(const Vertex (&corners)[4], const float (&tex_coords)[4]
         std::copy_n(row, 8, vertices + 8 * k);
     }
     upload_mvp();
-    glBindBuffer(GL_ARRAY_BUFFER, layer.stream);
-    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
-    glVertexAttribPointer(Position, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    stream(vertices, std::size(vertices));
+    point_positions(layer.stream, 4, 8 * sizeof(float));
     glVertexAttribPointer(TexCoord, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                           reinterpret_cast<const void*>(4 * sizeof(float)));
     glEnableVertexAttribArray(TexCoord);
@@ -343,8 +366,7 @@ void fill_triangle_buffer(uint32_t buffer, const Vertex* vertices, size_t count)
 void draw_triangles(uint32_t buffer, int32_t first, int32_t count) {
     if (layer.program == 0 || buffer == 0 || count <= 0) return;
     upload_mvp();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    point_positions(buffer, 3, 0);
     glDrawArrays(GL_TRIANGLES, first, count);
 }
 
