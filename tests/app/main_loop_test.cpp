@@ -98,7 +98,7 @@ TEST_P(CreationFailure, ShowsItsMessageAndEndsBeforeAnyFrame) {
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Error);
     EXPECT_EQ(frames_drawn, 0u);
-    EXPECT_EQ(font_base, 0u);
+    EXPECT_EQ(font_buffer, 0u);
     EXPECT_FALSE(probe::holds_display());
 }
 
@@ -119,7 +119,7 @@ TEST_F(MainLoop, EscapeClosesAfterTheFrame) {
     platform::Window* window = start_game();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_NE(font_base, 0u);  // the scene was set up during creation
+    EXPECT_NE(font_buffer, 0u);  // the scene was set up during creation
     EXPECT_EQ(game_mode, 1);
     EXPECT_EQ(puzzle.width, 10);
     ASSERT_NE(SDL_GL_GetCurrentContext(), nullptr);
