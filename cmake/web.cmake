@@ -35,3 +35,8 @@ find_file(DUDOVADO_BUNDLED_FONT ComicNeue-Bold.otf PATHS /usr/share/fonts/openty
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_file(DUDOVADO_BUNDLED_FONT_LICENCE copyright PATHS /usr/share/doc/fonts-comic-neue
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# The solver's search catches the out-of-memory error; Emscripten's default
+# turns every throw into the page's end instead.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

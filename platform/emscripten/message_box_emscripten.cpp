@@ -1,4 +1,4 @@
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include <cstdio>
 
@@ -11,6 +11,7 @@ namespace {
 // The page shows the box in its own text, over the game, which goes on
 // behind it without input until OK or Return closes it; a page without
 // that dialog falls back on the browser's alert.
+// clang-format off
 EM_JS(void, show_box_in_page, (const char* caption, const char* text, int error), {
     const c = UTF8ToString(caption);
     const t = UTF8ToString(text);
@@ -20,6 +21,7 @@ EM_JS(void, show_box_in_page, (const char* caption, const char* text, int error)
         alert(c + '\n\n' + t);
     }
 });
+// clang-format on
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@ constexpr const char* kept_names[] = {"generated.zmb", "generated.czmb"};
 // changed in one IndexedDB transaction, which a closed tab aborts whole, so
 // the storage holds the files of either the last copy or the one before.
 // Copies do not overlap: one asked for while another runs follows it.
+// clang-format off
 EM_JS(void, copy_kept_folder, (), {
     const state = Module['keptFolderCopy'] || (Module['keptFolderCopy'] = {running: false, again: false});
     if (state.running) {
@@ -35,6 +36,7 @@ EM_JS(void, copy_kept_folder, (), {
     };
     copy();
 });
+// clang-format on
 
 }  // namespace
 
