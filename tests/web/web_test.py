@@ -18,8 +18,8 @@
               game's at 800 x 600, glyph edges aside
   background  a bad backgr.tga: the loader's box in the page, closed by
               Return and by OK, and the game goes on
-  ending      Escape held ends the game, the page says so, and Play again
-              starts a new one
+  ending      Escape held, and the Exit command, end the game, the page
+              says so, and Play again starts a new one
 
 Usage: web_test.py layout|background|ending SITE
        web_test.py play SITE LINUX_SOLVE HOME_PAGE
@@ -453,12 +453,7 @@ def case_background(site):
                 b.key("keyDown", "Enter", 13)
                 b.key("keyUp", "Enter", 13)
             else:
-                ok = b.js("const r = document.getElementById('box-ok').getBoundingClientRect();"
-                          "return [r.x + r.width / 2, r.y + r.height / 2];")
-                b.cdp("Input.dispatchMouseEvent", type="mousePressed", x=ok[0], y=ok[1], button="left", buttons=1,
-                      clickCount=1)
-                b.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=ok[0], y=ok[1], button="left", buttons=0,
-                      clickCount=1)
+                press(b, "box-ok")
             wait_for("the box closed", lambda: b.js("return document.getElementById('box-cover').hidden;"))
             game.board()
             if game.state(cells)[1][1][1] != UNDECIDED:
@@ -472,35 +467,47 @@ def case_background(site):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def press(b, element):
+    """A click of the left button on an element of the page."""
+    x, y = b.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "return [r.x + r.width / 2, r.y + r.height / 2];", element)
+    for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+        b.cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=buttons, clickCount=1)
+
+
 def case_ending(site):
+    def escape(game):
+        # Held over a few frames, as a hand holds it.
+        game.browser.key("keyDown")
+        time.sleep(0.3)
+        game.browser.key("keyUp")
+
+    def exit_command(game):
+        game.click((20, 20))
+        time.sleep(0.3)
+        game.click(button(0))
+
     game = Game(site)
     b = game.browser
     try:
+        for what, end in (("Escape held", escape), ("Exit", exit_command)):
+            game.board()
+            end(game)
+            wait_for("the page's notice of the end after " + what,
+                     lambda: b.js("return !document.getElementById('ended').hidden;"))
+            said = b.js("return document.getElementById('ended').innerText;")
+            if "The game has ended." not in said or b.js(
+                    "return getComputedStyle(document.getElementById('canvas')).display;") != "none":
+                fail("after %s the page says %r over the game" % (what, said))
+            if b.js("return document.getElementById('again').offsetParent === null;"):
+                fail("no Play again to press")
+            print("%s: the page says %r" % (what, said.replace("\n", " ")))
+            press(b, "again")
+            wait_for("a new game", lambda: b.js("const e = document.getElementById('ended');"
+                                                "return e !== null && e.hidden;"))
+            game.place()
+            print("Play again: a new game")
         game.board()
-        # Held over a few frames, as a hand holds it.
-        b.key("keyDown")
-        time.sleep(0.3)
-        b.key("keyUp")
-        wait_for("the page's notice of the end",
-                 lambda: b.js("return !document.getElementById('ended').hidden;"))
-        said = b.js("return document.getElementById('ended').innerText;")
-        if "The game has ended." not in said or b.js("return getComputedStyle(document.getElementById('canvas'))"
-                                                    ".display;") != "none":
-            fail("the page says %r over the game" % said)
-        if b.js("return document.getElementById('again').offsetParent === null;"):
-            fail("no Play again to press")
-        print("Escape held: the page says %r" % said.replace("\n", " "))
-        ok = b.js("const r = document.getElementById('again').getBoundingClientRect();"
-                  "return [r.x + r.width / 2, r.y + r.height / 2];")
-        b.cdp("Input.dispatchMouseEvent", type="mousePressed", x=ok[0], y=ok[1], button="left", buttons=1,
-              clickCount=1)
-        b.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=ok[0], y=ok[1], button="left", buttons=0,
-              clickCount=1)
-        wait_for("a new game", lambda: b.js("return document.getElementById('ended') &&"
-                                            " document.getElementById('ended').hidden;"))
-        game.place()
-        game.board()
-        print("Play again: a new game")
     finally:
         game.close()
 
