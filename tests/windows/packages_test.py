@@ -60,7 +60,9 @@ def play(env, command, cwd, work, detached=False):
     process = subprocess.Popen(command, cwd=cwd, env=env)
     try:
         path = os.path.join(work, "generated.zmb")
-        deadline = time.time() + 40
+        # A fresh prefix's first start through Wine's start can take most of
+        # a minute on two busy cores.
+        deadline = time.time() + 90
         while not os.path.exists(path):
             if (process.poll() is not None and not detached) or time.time() > deadline:
                 fail("no generated.zmb in %s" % work)
