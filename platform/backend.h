@@ -53,6 +53,7 @@ struct Backend {
     bool current = false;  // the context is current on the window
     Frame frame;
     int32_t swap_interval = 0;
+    bool swaps_paced = false;  // pacing is asked for after the first swap
     // The window buffer's size the driver has seen through a swap.
     int32_t buffer_width = 0;
     int32_t buffer_height = 0;

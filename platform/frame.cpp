@@ -71,6 +71,18 @@ int32_t pace_swaps() {
     return SDL_GL_GetSwapInterval();
 }
 
+// On Wayland a paced swap waits for the compositor's word that the last
+// frame was shown, and a wlroots compositor says nothing of a surface that
+// has never had a buffer: SDL then waits a second before the first frame.
+// The first swap is unpaced; pacing starts once the window shows a frame.
+void swap_window(SDL_Window* window) {
+    Backend& bd = backend();
+    SDL_GL_SwapWindow(window);
+    if (bd.swaps_paced) return;
+    bd.swaps_paced = true;
+    bd.swap_interval = pace_swaps();
+}
+
 bool format_obtained() {
     int double_buffer = 0;
     int red = 0;
@@ -187,7 +199,7 @@ void renew_window_buffer() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    SDL_GL_SwapWindow(bd.window.sdl);
+    swap_window(bd.window.sdl);
     if (bd.frame.framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
@@ -205,7 +217,8 @@ ContextStep create_context(Window* window, Context*& context) {
     SDL_GL_MakeCurrent(window->sdl, nullptr);
     if (SDL_GL_MakeCurrent(window->sdl, sdl) != 0) return ContextStep::MakeCurrent;
     bd.current = true;
-    bd.swap_interval = pace_swaps();
+    SDL_GL_SetSwapInterval(0);
+    bd.swaps_paced = false;
     SDL_GL_GetDrawableSize(window->sdl, &bd.buffer_width, &bd.buffer_height);
     if (!format_obtained()) return ContextStep::ChoosePixelFormat;
     int depth = 0;
@@ -242,7 +255,7 @@ void swap_buffers(Window* window) {
     bd.buffer_width = width;
     bd.buffer_height = height;
     if (bd.frame.framebuffer == 0) {
-        SDL_GL_SwapWindow(window->sdl);
+        swap_window(window->sdl);
         // The frame went to a buffer the driver may have kept at its old
         // size: it has to be drawn again, which only the loop can do.
         if (renewed) bd.redraw_due = true;
@@ -252,7 +265,7 @@ void swap_buffers(Window* window) {
     // its old size only takes the same frame again.
     for (int times = renewed ? 2 : 1; times > 0; --times) {
         present(bd.frame, width, height);
-        SDL_GL_SwapWindow(window->sdl);
+        swap_window(window->sdl);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
 }
