@@ -230,7 +230,7 @@ for screen in $screens; do
     [ "$kind" = wayland ] || row "launch → window mapped, ms" mapped
     row "click → painted cell, ms" click_to_picture click_
     row "CPU per click, all threads, ms" cpu_per_click click_
-    if [ "$kind" = x11 ]; then
+    if [ "$kind" = x11 ] && [ "$minutes" != 0 ]; then
         row "RSS 3 s after start, MB" rss_before_clicks long_ 1024
         line="| RSS growth over $minutes min of clicks, MB |"
         for who in $who_all; do line="$line $(growth "long_$who") |"; done
