@@ -26,16 +26,23 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	LD_PRELOAD=$(CURDIR)/$(SANITIZE_BUILD)/libkeep-loaded.so
 
-.PHONY: all deps check-build check-package build run test format-check test-plain sanitize memcheck bench \
+.PHONY: all deps deps-run deps-test check-build check-package build run test format-check test-plain sanitize memcheck bench \
 	install package package-check windows windows-deps windows-test clean
 
 all: build
 
-# make run, make test and their parts install the Debian packages that are
-# missing first; make, make install and make package build with what is
-# there and name what is missing.
+# make run, make test and their parts, and make windows install the Debian
+# packages of their own job that are missing first (make deps all of them);
+# make, make install and make package build with what is there and name
+# what is missing.
 deps:
 	scripts/install-deps
+
+deps-run:
+	scripts/install-deps run
+
+deps-test:
+	scripts/install-deps test
 
 check-build:
 	@scripts/install-deps --check build
@@ -46,9 +53,9 @@ check-package:
 # The builds are the configure presets of CMakePresets.json: default for
 # make and make run, check (everything, warnings as errors) for our own
 # checks, sanitize and testmode for the other two builds of make test.
-INSTALLING_GOALS = run test format-check test-plain sanitize memcheck bench package-check windows-test
+TEST_GOALS = test format-check test-plain sanitize memcheck bench package-check windows-test
 PRESET = default
-build: $(if $(filter $(INSTALLING_GOALS),$(MAKECMDGOALS)),deps,check-build)
+build: $(if $(filter $(TEST_GOALS),$(MAKECMDGOALS)),deps-test,$(if $(filter run,$(MAKECMDGOALS)),deps-run,check-build))
 	cmake --preset $(PRESET) -B $(BUILD) $(CHECK_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -69,7 +76,7 @@ run: build
 test: format-check test-plain sanitize memcheck windows-test
 
 # Every tracked C++ file as .clang-format lays it out.
-format-check: deps
+format-check: deps-test
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 # The tests of the Windows build run in windows-test, once it is built.
@@ -78,13 +85,13 @@ test-plain: build
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with a bounded run of each fuzz target among its tests.
-sanitize: deps
+sanitize: deps-test
 	cmake --preset sanitize -B $(SANITIZE_BUILD) -DDUDOVADO_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The test-mode solve, with its trace, under valgrind's memcheck.
-memcheck: deps
+memcheck: deps-test
 	cmake --preset testmode -B $(TESTMODE_BUILD)
 	cmake --build $(TESTMODE_BUILD) -j $(JOBS) --target dudovado
 	tests/memcheck/run-memcheck.sh $(TESTMODE_BUILD)/shell/dudovado

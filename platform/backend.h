@@ -2,19 +2,22 @@
 // of one another. Nothing outside platform/ (and the tests' probe of it)
 // includes this.
 //
-// Who calls whom, top down; no file calls one above it:
-//   messages.cpp       events into messages, the queue, the wait
+// Who calls whom, top down; no file calls one above it (files on one line
+// may call one another, never in a circle):
+//   messages.cpp       events into messages, the wait
 //   window.cpp         video, the window, the display mode, its placement
 //   screen.cpp         taking the screen and giving it back
 //   frame.cpp          the GL context, the offscreen frame, presenting it
 //   desktop_*.cpp, signals_*.cpp   what this system needs beyond SDL
-//   presentation.cpp   the picture's arithmetic
+//   presentation.cpp, monitors.cpp   the picture's and the monitors' arithmetic
+// The message boxes and the browser (message_box_*.cpp, open_address_*.cpp)
+// are a library of their own, which tests replace.
 #pragma once
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
-#include <deque>
 
 #include "platform/desktop.h"
 #include "platform/gl.h"
@@ -25,6 +28,12 @@ namespace platform {
 
 struct Window {
     SDL_Window* sdl = nullptr;
+};
+
+// What frames are drawn and swapped on: the window's own surface, taken
+// once and released at shutdown.
+struct DeviceContext {
+    bool taken = false;
 };
 
 struct Context {
@@ -44,20 +53,52 @@ struct Frame {
     bool stretched = false;  // no frame of the picture's size: the game's size, stretched
 };
 
+// What the desktop's own files keep (desktop_x11.cpp); the window
+// system's handles as plain values, so that no system header is needed
+// here. Unused where the desktop needs none of it.
+struct DesktopState {
+    // The first error of the window system not yet reported.
+    bool error_pending = false;
+    void* error_display = nullptr;
+    int error_code = 0;
+    int error_request = 0;
+    int error_minor = 0;
+    unsigned long error_resource = 0;
+    bool connection_lost = false;
+    int64_t game_process = 0;  // the game's own process, not a child of it
+    bool watching_screen = false;
+    bool looked_for_part = false;  // whether the driver copies a part of a buffer alone
+    void (*copy_sub_buffer)(void* display, unsigned long drawable, int x, int y, int width, int height) = nullptr;
+};
+
+// What is registered with the process once and outlives any window.
+struct ProcessState {
+    bool exit_registered = false;  // SDL's shutdown and the display's return at exit
+    // Something outside SDL's queue wants a look: an ending signal, an
+    // error of the window system.
+    Uint32 wake_event = 0;
+    bool signals_caught = false;
+    volatile std::sig_atomic_t signal_arrived = 0;
+    int wake_pipe[2] = {-1, -1};  // the signal handler's byte to the thread that wakes SDL
+};
+
 struct Backend {
-    WindowProc proc = nullptr;
     bool x11 = false;  // the X11 driver is in use
 
-    Window window;         // sdl is null while there is none
+    Window window;  // sdl is null while there is none
+    DeviceContext device_context;
     Context context;       // sdl is null while there is none
     bool current = false;  // the context is current on the window
     Frame frame;
+    bool framebuffers_loaded = false;
     int32_t swap_interval = 0;
     bool swaps_paced = false;  // pacing is asked for after the first swap
     // The window buffer's size the driver has seen through a swap.
     int32_t buffer_width = 0;
     int32_t buffer_height = 0;
-    bool redraw_due = false;  // a frame went to a buffer of a stale size
+    // The frame on screen no longer shows the last one drawn (a buffer of a
+    // stale size, an offscreen frame of a new size): a Paint is due.
+    bool redraw_due = false;
 
     // The size the game asked for, which it keeps seeing while the window
     // fills a desktop of another size.
@@ -76,16 +117,15 @@ struct Backend {
     bool manager_changed = false;  // a window manager came or went since the window showed
     Uint32 placement_due = 0;      // when to judge the placement; 0: not due
 
-    std::deque<Message> queue;
-    bool quit_posted = false;
-    int32_t quit_code = 0;
     // Another client destroyed the window: what fails on it from now on is
-    // expected, and the close has been queued or is about to be.
+    // expected, and the close has been handed out or is about to be.
     bool window_gone = false;
     bool gone_reported = false;
-    // Something outside SDL's queue wants a look: an ending signal, an
-    // error of the window system.
-    Uint32 wake_event = 0;
+
+    int64_t opener = 0;  // the address opener started last, until it has been waited for
+
+    DesktopState desktop;
+    ProcessState process;
 };
 
 inline Backend& backend() {
@@ -116,6 +156,12 @@ void release_frame();
 // context was bound until the swap after a size change, so a window shown
 // at a new size is renewed by a black swap before its first frame.
 void renew_window_buffer();
+
+// desktop_x11.cpp
+// Runs start with what libdecor, which SDL starts on Wayland, says on
+// standard error when it finds no plugin held back; anything else said
+// meanwhile passes on.
+bool start_quietly(bool (*start)());
 
 // screen.cpp
 // Chooses the game's monitor, or at a later call finds it again among the

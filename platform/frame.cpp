@@ -7,11 +7,52 @@ namespace platform {
 
 namespace {
 
-bool framebuffers_loaded = false;
+// Copies and clears into the window's own buffer, unclipped by the
+// scissor that a part of a frame was drawn in; what the scene set stays.
+class WindowBufferDrawing {
+public:
+    WindowBufferDrawing() : scissor_(glIsEnabled(GL_SCISSOR_TEST)) {
+        glDisable(GL_SCISSOR_TEST);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear_);
+    }
+    ~WindowBufferDrawing() {
+        glClearColor(clear_[0], clear_[1], clear_[2], clear_[3]);
+        const Frame& frame = backend().frame;
+        if (frame.framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+        if (scissor_) glEnable(GL_SCISSOR_TEST);
+    }
+    WindowBufferDrawing(const WindowBufferDrawing&) = delete;
+    WindowBufferDrawing& operator=(const WindowBufferDrawing&) = delete;
+    // The window's buffer, black.
+    void clear_black() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Blits the frame's rectangle into the window's at another.
+    void blit(const Frame& frame, const ScreenRect& from, const ScreenRect& to, bool filtered) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                          to.y + to.height, GL_COLOR_BUFFER_BIT, filtered ? GL_LINEAR : GL_NEAREST);
+    }
+
+private:
+    GLboolean scissor_;
+    GLfloat clear_[4] = {};
+};
+
+// The device context and the window of the game, current: what the swaps
+// and the context need.
+bool drawable(const DeviceContext* dc) {
+    const Backend& bd = backend();
+    return dc && dc == &bd.device_context && dc->taken && bd.window.sdl;
+}
 
 // GLX hands out addresses for any name, so the context's own version or
 // extension list decides whether framebuffer objects exist.
 bool framebuffers_available() {
+    bool& framebuffers_loaded = backend().framebuffers_loaded;
     if (framebuffers_loaded) return true;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool core = version && version[0] >= '3' && version[0] <= '9';
@@ -100,28 +141,17 @@ bool format_obtained() {
 // Copies the frame into the window's buffer: as it is where the sizes
 // match, else into the picture's rectangle between black bars, pixel for
 // pixel where the frame was drawn at the rectangle's size, stretched with
-// linear filtering where it could not be. The scissor must not clip it.
+// linear filtering where it could not be.
 void present(const Frame& frame, int32_t width, int32_t height) {
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (width == frame.width && height == frame.height) {
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else {
-        const ScreenRect rect = presentation_rect(width, height, frame.width, frame.height);
-        GLfloat clear[4] = {};
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClearColor(clear[0], clear[1], clear[2], clear[3]);
-        const bool same = rect.width == frame.width && rect.height == frame.height;
-        // GL counts rows from the bottom.
-        const int32_t bottom = height - rect.y - rect.height;
-        glBlitFramebuffer(0, 0, frame.width, frame.height, rect.x, bottom, rect.x + rect.width, bottom + rect.height,
-                          GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
-    }
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    WindowBufferDrawing drawing;
+    const ScreenRect whole{0, 0, frame.width, frame.height};
+    if (width == frame.width && height == frame.height) return drawing.blit(frame, whole, whole, false);
+    const ScreenRect rect = presentation_rect(width, height, frame.width, frame.height);
+    drawing.clear_black();
+    const bool same = rect.width == frame.width && rect.height == frame.height;
+    // GL counts rows from the bottom.
+    const ScreenRect to{rect.x, height - rect.y - rect.height, rect.width, rect.height};
+    drawing.blit(frame, whole, to, !same);
 }
 
 }  // namespace
@@ -166,7 +196,11 @@ bool fit_frame() {
         if (drawable_width == width && drawable_height == height) return true;
         return make_frame(frame, width, height);
     }
-    if (width != frame.width || height != frame.height) size_frame(frame, width, height);
+    // A frame of a new size holds nothing yet.
+    if (width != frame.width || height != frame.height) {
+        size_frame(frame, width, height);
+        bd.redraw_due = true;
+    }
     return true;
 }
 
@@ -191,23 +225,16 @@ void renew_window_buffer() {
     if (width == bd.buffer_width && height == bd.buffer_height) return;
     bd.buffer_width = width;
     bd.buffer_height = height;
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLfloat clear[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    WindowBufferDrawing drawing;
+    drawing.clear_black();
     swap_window(bd.window.sdl);
-    if (bd.frame.framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
-ContextStep create_context(Window* window, Context*& context) {
+ContextStep create_context(DeviceContext* dc, Context*& context) {
     context = nullptr;
     Backend& bd = backend();
-    if (!window || window != &bd.window) return ContextStep::CreateContext;
+    if (!drawable(dc)) return ContextStep::CreateContext;
+    Window* window = &bd.window;
     SDL_GLContext sdl = SDL_GL_CreateContext(window->sdl);
     if (!sdl) return ContextStep::CreateContext;
     bd.context.sdl = sdl;
@@ -220,12 +247,12 @@ ContextStep create_context(Window* window, Context*& context) {
     SDL_GL_SetSwapInterval(0);
     bd.swaps_paced = false;
     SDL_GL_GetDrawableSize(window->sdl, &bd.buffer_width, &bd.buffer_height);
-    if (!format_obtained()) return ContextStep::ChoosePixelFormat;
+    if (!format_obtained()) return ContextStep::NoDoubleBuffer;
     int depth = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     // Small depth offsets of the board must fall within one depth step, so
     // a deeper buffer than 16 bits would change what shows.
-    if (depth != 16 && !make_frame(bd.frame, bd.width, bd.height)) return ContextStep::SetPixelFormat;
+    if (depth != 16 && !make_frame(bd.frame, bd.width, bd.height)) return ContextStep::NoOffscreenFrame;
     return ContextStep::Ready;
 }
 
@@ -239,9 +266,12 @@ void delete_context(Context* context) {
     context->sdl = nullptr;
 }
 
-void swap_buffers(Window* window) {
+bool frame_kept(DeviceContext* dc) { return drawable(dc) && backend().current && backend().frame.framebuffer != 0; }
+
+void swap_buffers(DeviceContext* dc) {
     Backend& bd = backend();
-    if (!window || window != &bd.window || !bd.current) return;
+    if (!drawable(dc) || !bd.current) return;
+    Window* window = &bd.window;
     // GL that draws on a destroyed window reads its size back from a failed
     // request and can stall on a frame; the close follows at the next poll.
     if (bd.window_gone || !desktop_window_alive()) {
@@ -270,36 +300,41 @@ void swap_buffers(Window* window) {
     glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
 }
 
+namespace {
+
+bool whole_swap(DeviceContext* dc) {
+    swap_buffers(dc);
+    return false;
+}
+
+}  // namespace
+
 // Where the rest of the window shows the last frame already, the part
 // redrawn is blitted into the window's back buffer and copied from there to
 // the screen, where the desktop copies a part of a buffer; anything else
 // takes the whole swap.
-void swap_buffers_part(Window* window, int32_t left, int32_t bottom, int32_t width, int32_t height) {
+bool swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t width, int32_t height) {
     Backend& bd = backend();
-    if (!window || window != &bd.window || !bd.current || bd.frame.framebuffer == 0 || bd.window_gone ||
-        !desktop_window_alive() || !desktop_can_present_part())
-        return swap_buffers(window);
+    if (!frame_kept(dc) || bd.window_gone || !desktop_window_alive()) return whole_swap(dc);
     int window_width = 0;
     int window_height = 0;
-    SDL_GL_GetDrawableSize(window->sdl, &window_width, &window_height);
+    SDL_GL_GetDrawableSize(bd.window.sdl, &window_width, &window_height);
     const Frame& frame = bd.frame;
     const ScreenRect rect = presentation_rect(window_width, window_height, frame.width, frame.height);
     // A frame stretched over the screen, or a buffer of a new size, takes
     // the whole swap.
     if (window_width != bd.buffer_width || window_height != bd.buffer_height || rect.width != frame.width ||
         rect.height != frame.height)
-        return swap_buffers(window);
-    const int32_t x = rect.x + left;
-    const int32_t y = window_height - rect.y - rect.height + bottom;
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(left, bottom, left + width, bottom + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    desktop_present_part(x, y, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+        return whole_swap(dc);
+    const ScreenRect to{rect.x + left, window_height - rect.y - rect.height + bottom, width, height};
+    bool presented = false;
+    {
+        WindowBufferDrawing drawing;
+        drawing.blit(frame, {left, bottom, width, height}, to, false);
+        presented = desktop_present_part(to.x, to.y, width, height);
+    }
+    if (!presented) swap_buffers(dc);
+    return presented;
 }
 
 }  // namespace platform

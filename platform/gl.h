@@ -1,6 +1,7 @@
-// OpenGL with the framebuffer-object entry points the frame needs: the GL
-// vendor library exports them on Linux; Windows' opengl32 exports GL 1.1
-// only, so there a loader fetches them once a context is current.
+// OpenGL with the entry points beyond GL 1.1 that the frame and the scene's
+// shaders need: the GL vendor library exports them on Linux; Windows'
+// opengl32 exports GL 1.1 only, so there a loader fetches them once a
+// context is current.
 #pragma once
 
 #if defined(_WIN32)
@@ -10,3 +11,17 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #endif
+
+namespace platform {
+
+// With a context current: whether the calls above can be made. The loader
+// may run again for every new context.
+inline bool load_gl_entry_points() {
+#if defined(_WIN32)
+    return glewInit() == GLEW_OK;
+#else
+    return true;
+#endif
+}
+
+}  // namespace platform

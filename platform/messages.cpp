@@ -1,4 +1,4 @@
-// SDL's events as the window's messages, the queue and the wait.
+// SDL's events as the window's messages, one at a time, and the wait.
 #include <cstdio>
 #include <string>
 
@@ -9,7 +9,8 @@ namespace platform {
 
 namespace {
 
-// Positions travel as the low and high 16 bits of one value, unsigned.
+// A position is read as the low 16 bits of the system's value, unsigned,
+// so one left of the window or above it is a large one.
 int32_t position(int32_t value) { return static_cast<int32_t>(static_cast<uint16_t>(value)); }
 
 // Pointer positions arrive in window points over the whole window; the game
@@ -120,108 +121,74 @@ bool decode(const SDL_Event& event, DesktopNews news, Message& message) {
     }
 }
 
-void take(const SDL_Event& event) {
+bool take(const SDL_Event& event, Message& message) {
     const DesktopNews news = event.type == SDL_SYSWMEVENT ? desktop_event(event) : DesktopNews::Nothing;
     follow_window_event(event, news);
-    Message message;
-    if (decode(event, news, message)) backend().queue.push_back(message);
+    message = Message{};
+    return decode(event, news, message);
 }
 
-void queue_close() {
-    Backend& bd = backend();
-    Message close;
-    close.window = &bd.window;
-    close.kind = MessageKind::Close;
-    bd.queue.push_back(close);
-}
-
-// SDL ends each round of polling with a marker of its own, so a round is
-// always drained to its end; stopping early would leave the marker in front
-// of the next event and report an empty queue while one is waiting.
-bool fill_queue() {
-    Backend& bd = backend();
-    if (!bd.queue.empty()) return true;
+// SDL ends each round of polling with a marker of its own, and a round
+// taken in several calls goes on where the last one stopped; false at the
+// marker.
+bool poll(Message& message) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) take(event);
-    check_placement_when_due();
-    while (SDL_PollEvent(&event)) take(event);
-    if (take_ending_signal()) queue_close();
+    while (SDL_PollEvent(&event))
+        if (take(event, message)) return true;
+    return false;
+}
+
+Message close_request() {
+    Message close;
+    close.window = &backend().window;
+    close.kind = MessageKind::Close;
+    return close;
+}
+
+// What the platform itself has to tell once SDL's queue is empty.
+bool notice(Message& message) {
+    Backend& bd = backend();
+    // A frame that no longer shows on screen.
     if (bd.redraw_due) {
         bd.redraw_due = false;
-        Message paint;
-        paint.window = &bd.window;
-        paint.kind = MessageKind::Paint;
-        bd.queue.push_back(paint);
+        message = Message{};
+        message.window = &bd.window;
+        message.kind = MessageKind::Paint;
+        return true;
     }
     // Found gone at a swap, before its destruction arrived as an event.
     if (bd.window_gone && !bd.gone_reported) {
         bd.gone_reported = true;
-        queue_close();
+        message = close_request();
+        return true;
     }
-    // An error the game did not expect ends it through the normal close,
-    // with the error on standard error.
-    std::string error;
-    if (desktop_take_error(error) && !bd.window_gone) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        queue_close();
-    }
-    return !bd.queue.empty();
+    // An ending signal, or an error the game did not expect, ends it
+    // through the normal close, the error on standard error.
+    std::string line;
+    if (!desktop_take_close(line)) return false;
+    if (bd.window_gone && !line.empty()) return false;
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+    message = close_request();
+    return true;
 }
 
 }  // namespace
 
-bool peek_message() { return backend().quit_posted || fill_queue(); }
-
 // Every way the game is woken arrives as an event: input, the window's
 // own, the ending signals and the window system's errors. Only a pending
 // look at the placement bounds the wait.
-void wait_message() {
-    while (!peek_message()) {
+bool next_message(Message& message, bool wait) {
+    for (;;) {
+        if (poll(message)) return true;
+        check_placement_when_due();
+        // The marker may have stood before events that came meanwhile.
+        if (poll(message) || notice(message)) return true;
+        if (!wait) return false;
         SDL_Event event;
         const Uint32 placement = placement_wait_ms();
         const int got = placement ? SDL_WaitEventTimeout(&event, static_cast<int>(placement)) : SDL_WaitEvent(&event);
-        if (got) take(event);
+        if (got && take(event, message)) return true;
     }
-}
-
-bool get_message(Message& message) {
-    Backend& bd = backend();
-    // The quit message comes before any input still waiting, so nothing
-    // is handled after the shutdown.
-    if (bd.quit_posted) {
-        bd.quit_posted = false;
-        message = Message{};
-        message.window = &bd.window;
-        message.kind = MessageKind::Quit;
-        message.x = bd.quit_code;
-        // The loop ends here, also when no close gave the display back (a
-        // failed set-up step posts the quit message before the switch).
-        if (bd.display_held) restore_display_mode();
-        return false;
-    }
-    wait_message();
-    if (bd.quit_posted) return get_message(message);
-    message = bd.queue.front();
-    bd.queue.pop_front();
-    return true;
-}
-
-int32_t dispatch_message(const Message& message) {
-    const Backend& bd = backend();
-    return bd.proc ? bd.proc(message.window, message) : 0;
-}
-
-void send_close(Window* window) {
-    Message close;
-    close.window = window;
-    close.kind = MessageKind::Close;
-    dispatch_message(close);
-}
-
-void post_quit_message(int32_t exit_code) {
-    Backend& bd = backend();
-    bd.quit_posted = true;
-    bd.quit_code = exit_code;
 }
 
 }  // namespace platform

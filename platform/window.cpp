@@ -22,31 +22,20 @@ void give_back_display() {
     leave_screen();
 }
 
-void hold_display() {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        std::atexit(give_back_display);
-    }
-    backend().display_held = true;
+// Both before video starts, SDL's shutdown first, so that it runs after
+// the display has been given back: atexit runs the last registered first.
+void register_exits() {
+    ProcessState& p = backend().process;
+    if (p.exit_registered) return;
+    p.exit_registered = true;
+    std::atexit(quit_sdl);
+    std::atexit(give_back_display);
 }
 
-// A busy X server may refuse a connection for a moment (its queue of
-// connections not yet accepted is full): where the desktop chooses the
-// drivers, video start is tried again for a while.
-bool start_video_subsystem() {
-    if (std::getenv("SDL_VIDEODRIVER")) return desktop_init_video();
-    bool retry = false;
-    const char* drivers = desktop_drivers(retry);
-    if (drivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
-    constexpr int attempts = 40;
-    constexpr Uint32 pause_ms = 50;
-    for (int attempt = 1;; ++attempt) {
-        if (desktop_init_video()) return true;
-        if (attempt == attempts || !retry) return false;
-        SDL_Delay(pause_ms);
-    }
-}
+void hold_display() { backend().display_held = true; }
+
+// The window as the game knows it, and only that one.
+bool ours(const Window* window) { return window && window == &backend().window && window->sdl; }
 
 bool driver_is(const char* name) {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -195,7 +184,7 @@ void follow_window_event(const SDL_Event& event, DesktopNews news) {
     }
 }
 
-bool start_video(WindowProc proc) {
+bool start_video() {
     // A click that focuses the window is still a click, and losing focus
     // must not minimise the full-screen window.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -204,24 +193,17 @@ bool start_video(WindowProc proc) {
     // behind, also while a message box is up; from then on the platform
     // layer turns the ending signals into the close request itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        std::atexit(quit_sdl);
-    }
-    desktop_before_video();
-    if (!start_video_subsystem()) return false;
+    register_exits();
+    if (!desktop_start_video()) return false;
     Backend& bd = backend();
     bd.x11 = driver_is("x11");
-    desktop_after_video();
-    if (bd.wake_event == 0) bd.wake_event = SDL_RegisterEvents(1);
-    bd.proc = proc;
+    if (bd.process.wake_event == 0) bd.process.wake_event = SDL_RegisterEvents(1);
     return true;
 }
 
 Window* create_window(const char* caption, int32_t width, int32_t height) {
     Backend& bd = backend();
-    if (!bd.proc || bd.window.sdl) return nullptr;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || bd.window.sdl) return nullptr;
     // The request: double-buffered RGBA, 16 colour bits, 16 depth bits,
     // nothing else. SDL fixes the format when it creates the window.
     SDL_GL_ResetAttributes();
@@ -243,34 +225,34 @@ Window* create_window(const char* caption, int32_t width, int32_t height) {
     bd.window.sdl = sdl;
     bd.width = width;
     bd.height = height;
-    Message create;
-    create.window = &bd.window;
-    create.kind = MessageKind::Create;
-    bd.proc(&bd.window, create);
     return &bd.window;
 }
 
 void show_window(Window* window) {
-    Backend& bd = backend();
-    if (!window || window != &bd.window) return;
+    if (!ours(window)) return;
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
     SDL_SetWindowInputFocus(window->sdl);
     fit_frame();
     renew_window_buffer();
-    // Showing a window tells its procedure the size it was shown at.
-    Message size;
-    size.window = window;
-    size.kind = MessageKind::Size;
-    client_size(window, size.x, size.y);
-    bd.proc(window, size);
+}
+
+DeviceContext* get_device_context(Window* window) {
+    if (!ours(window)) return nullptr;
+    DeviceContext& dc = backend().device_context;
+    dc.taken = true;
+    return &dc;
+}
+
+void release_device_context(Window* window, DeviceContext* dc) {
+    if (ours(window) && dc == &backend().device_context) dc->taken = false;
 }
 
 void client_size(Window* window, int32_t& width, int32_t& height) {
     const Backend& bd = backend();
     width = 0;
     height = 0;
-    if (!window || window != &bd.window) return;
+    if (!ours(window)) return;
     if (bd.fills_desktop) {
         width = bd.width;
         height = bd.height;
@@ -282,7 +264,7 @@ void client_size(Window* window, int32_t& width, int32_t& height) {
 void frame_size_in_pixels(Window* window, int32_t& width, int32_t& height) {
     width = 0;
     height = 0;
-    if (window && window == &backend().window) frame_pixels(width, height);
+    if (ours(window)) frame_pixels(width, height);
 }
 
 bool change_display_mode(int32_t width, int32_t height) {
@@ -304,7 +286,8 @@ bool change_display_mode(int32_t width, int32_t height) {
 }
 
 void restore_display_mode() {
-    if (backend().window.sdl) leave_screen();
+    const Backend& bd = backend();
+    if (bd.window.sdl && bd.display_held) leave_screen();
 }
 
 }  // namespace platform

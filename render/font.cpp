@@ -1,6 +1,7 @@
 #include "render/font.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
+// After GL.
 #include <GL/glu.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "platform/font_file.h"
+#include "render/gl_layer.h"
 
-uint32_t font_base = 0;
+uint32_t font_buffer = 0;
+GlyphRange glyph_ranges[256] = {};
 GlyphMetrics glyph_metrics[256] = {};
 int32_t text_align = Left;
 
@@ -178,39 +181,46 @@ std::vector<Point> tessellate(GLUtesselator* tess, const std::vector<Contour>& c
     return std::move(triangles.vertices);
 }
 
-// Front face at z = 0, back face at -extrusion, walls between them.
-void emit_glyph(const std::vector<Point>& triangles, const std::vector<Contour>& contours) {
-    glBegin(GL_TRIANGLES);
-    for (const Point& p : triangles) glVertex3d(p.x, p.y, 0.0);
-    for (auto p = triangles.rbegin(); p != triangles.rend(); ++p) glVertex3d(p->x, p->y, -extrusion);
-    glEnd();
+// Front face at z = 0, back face at -extrusion, walls between them, as
+// triangles in the order GL made of the front and back triangles and of
+// each wall's quad strip.
+void emit_glyph(const std::vector<Point>& triangles, const std::vector<Contour>& contours,
+                std::vector<gfx::Vertex>& out) {
+    const auto vertex = [](const Point& p, double z) {
+        return gfx::Vertex{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(z)};
+    };
+    for (const Point& p : triangles) out.push_back(vertex(p, 0.0));
+    for (auto p = triangles.rbegin(); p != triangles.rend(); ++p) out.push_back(vertex(*p, -extrusion));
     for (const Contour& contour : contours) {
-        glBegin(GL_QUAD_STRIP);
+        std::vector<gfx::Vertex> strip;
         for (size_t i = 0; i <= contour.size(); ++i) {
             const Point& p = contour[i % contour.size()];
-            glVertex3d(p.x, p.y, 0.0);
-            glVertex3d(p.x, p.y, -extrusion);
+            strip.push_back(vertex(p, 0.0));
+            strip.push_back(vertex(p, -extrusion));
         }
-        glEnd();
+        for (size_t i = 0; i + 3 < strip.size(); i += 2)
+            for (uint8_t k : gfx::strip_quad_triangles) out.push_back(strip[i + k]);
     }
 }
 
-// The face stays open for the whole run, and each glyph's list is built the
-// first time print_text meets its code: the first frame needs a dozen of the
-// 255, and tessellating and compiling all of them was most of the font's
-// share of the start-up. The metrics are all read when the font is built, so
-// widths never wait for a list.
+// The face stays open for the whole run, and each glyph's solid is built
+// the first time print_text meets its code: the first frame needs a dozen
+// of the 255, and building all of them would add about 12 ms to the
+// start-up. The metrics are all read when the font is built, so widths
+// never wait for a solid.
 struct FontSource {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     GLUtesselator* tess = nullptr;
-    std::bitset<256> unbuilt;  // codes with an outline whose list is still undefined
+    std::bitset<256> unbuilt;  // codes with an outline whose solid is still to be built
 };
 
 FontSource source;
+// The solids built so far, kept to be uploaded again with the next ones.
+FontGeometry geometry;
 
 // Only a new rendering context (the tests open one per case) builds the
-// font a second time; its lists start undefined.
+// font a second time; its solids start unbuilt.
 void close_font_source() {
     if (source.tess) gluDeleteTess(source.tess);
     if (source.face) FT_Done_Face(source.face);
@@ -226,7 +236,17 @@ bool open_font_source() {
         return false;
     }
     FT_Select_Charmap(source.face, FT_ENCODING_UNICODE);
-    return FT_IS_SCALABLE(source.face) && source.face->units_per_EM > 0;
+    if (!FT_IS_SCALABLE(source.face) || source.face->units_per_EM <= 0) return false;
+    GLUtesselator* tess = gluNewTess();
+    if (!tess) return false;
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, callback(on_begin));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, callback(on_edge_flag));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, callback(on_vertex));
+    gluTessCallback(tess, GLU_TESS_END_DATA, callback(on_end));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, callback(on_combine));
+    gluTessNormal(tess, 0.0, 0.0, 1.0);
+    source.tess = tess;
+    return true;
 }
 
 // The code's outline in the glyph slot, or null.
@@ -238,11 +258,11 @@ FT_Outline* load_outline(int code) {
     return &source.face->glyph->outline;
 }
 
-void read_metrics(int code) {
+void read_metrics(int code, FontGeometry& font) {
     if (!load_outline(code)) return;
     const double em = source.face->units_per_EM;
     const FT_Glyph_Metrics& m = source.face->glyph->metrics;
-    glyph_metrics[code] = {
+    font.metrics[code] = {
         static_cast<float>(m.width / em),        static_cast<float>(m.height / em),
         static_cast<float>(m.horiBearingX / em), static_cast<float>(m.horiBearingY / em),
         static_cast<float>(m.horiAdvance / em),  0.0f,
@@ -250,27 +270,11 @@ void read_metrics(int code) {
     source.unbuilt.set(code);
 }
 
-GLUtesselator* tessellator() {
-    if (source.tess) return source.tess;
-    GLUtesselator* tess = gluNewTess();
-    if (!tess) return nullptr;
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, callback(on_begin));
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, callback(on_edge_flag));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, callback(on_vertex));
-    gluTessCallback(tess, GLU_TESS_END_DATA, callback(on_end));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, callback(on_combine));
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-    source.tess = tess;
-    return tess;
-}
-
-// Compiles the list only: nothing of it is drawn, and no state of the frame
-// being drawn changes.
-void build_glyph(int code) {
+// The solid of one code, appended to the font.
+void build_glyph(int code, FontGeometry& font) {
     source.unbuilt.reset(code);
     FT_Outline* outline = load_outline(code);
-    GLUtesselator* tess = tessellator();
-    if (!outline || !tess) return;
+    if (!outline) return;
     OutlineWalk walk{static_cast<double>(source.face->units_per_EM), {}, {}};
     const FT_Outline_Funcs funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
     FT_Outline_Decompose(outline, &funcs, &walk);
@@ -282,25 +286,50 @@ void build_glyph(int code) {
     std::erase_if(walk.contours, [](const Contour& c) { return c.size() < 3; });
 
     const bool even_odd = (outline->flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
-    const std::vector<Point> triangles = tessellate(tess, walk.contours, even_odd);
-    glNewList(font_base + code, GL_COMPILE);
-    emit_glyph(triangles, walk.contours);
-    glTranslatef(glyph_metrics[code].advance, 0.0f, 0.0f);
-    glEndList();
+    const std::vector<Point> triangles = tessellate(source.tess, walk.contours, even_odd);
+    const size_t first = font.vertices.size();
+    emit_glyph(triangles, walk.contours, font.vertices);
+    font.ranges[code] = {static_cast<int32_t>(first), static_cast<int32_t>(font.vertices.size() - first)};
 }
 
 }  // namespace
 
-void build_font() {
+FontGeometry open_font() {
     close_font_source();
-    font_base = glGenLists(256);
-    // Nothing here is reported: without a face every list stays empty and
+    FontGeometry font;
+    // Nothing here is reported: without a face every glyph stays empty and
     // every advance 0, and the game goes on without text.
     if (!open_font_source()) {
         close_font_source();
-        return;
+        return font;
     }
-    for (int code = 0; code < glyph_count; ++code) read_metrics(code);
+    for (int code = 0; code < glyph_count; ++code) read_metrics(code, font);
+    return font;
+}
+
+bool build_glyphs(const char* text, FontGeometry& font) {
+    bool built = false;
+    for (const char* c = text; *c; ++c) {
+        const unsigned char code = static_cast<unsigned char>(*c);
+        if (!source.unbuilt.test(code)) continue;
+        build_glyph(code, font);
+        built = true;
+    }
+    return built;
+}
+
+void upload_font(const FontGeometry& font) {
+    if (font_buffer == 0) font_buffer = gfx::make_triangle_buffer(nullptr, 0);
+    gfx::fill_triangle_buffer(font_buffer, font.vertices.data(), font.vertices.size());
+    std::copy(std::begin(font.ranges), std::end(font.ranges), glyph_ranges);
+    std::copy(std::begin(font.metrics), std::end(font.metrics), glyph_metrics);
+}
+
+void build_font() {
+    // The last context's buffer went with it.
+    font_buffer = 0;
+    geometry = open_font();
+    upload_font(geometry);
 }
 
 void print_text(const char* format, ...) {
@@ -310,22 +339,23 @@ void print_text(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // Uploading within the frame leaves what was drawn before it as it was.
+    if (build_glyphs(text, geometry)) upload_font(geometry);
     const size_t count = std::strlen(text);
     float width = 0.0f;
+    for (size_t i = 0; i < count; ++i) width += glyph_metrics[static_cast<unsigned char>(text[i])].advance;
+
+    gfx::push_matrix();
+    if (text_align == Centred)
+        gfx::translate(0.5f - 0.5f * width, -0.8f, 0.01f);
+    else
+        gfx::translate(0.0f, -0.8f, 0.01f);
+    // Each glyph moves the origin on by its advance, as one after another
+    // they always have.
     for (size_t i = 0; i < count; ++i) {
         const unsigned char code = static_cast<unsigned char>(text[i]);
-        if (source.unbuilt.test(code)) build_glyph(code);
-        width += glyph_metrics[code].advance;
+        gfx::draw_triangles(font_buffer, glyph_ranges[code].first, glyph_ranges[code].count);
+        gfx::translate(glyph_metrics[code].advance, 0.0f, 0.0f);
     }
-
-    glPushMatrix();
-    if (text_align == Centred)
-        glTranslatef(0.5f - 0.5f * width, -0.8f, 0.01f);
-    else
-        glTranslatef(0.0f, -0.8f, 0.01f);
-    glPushAttrib(GL_LIST_BIT);
-    glListBase(font_base);
-    glCallLists(static_cast<GLsizei>(count), GL_UNSIGNED_BYTE, text);
-    glPopAttrib();
-    glPopMatrix();
+    gfx::pop_matrix();
 }

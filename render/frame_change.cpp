@@ -5,7 +5,6 @@
 
 #include "model/layout.h"
 #include "model/puzzle.h"
-#include "render/font.h"
 #include "render/puzzle_view.h"
 #include "render/scene.h"
 #include "shell/editing.h"
@@ -22,29 +21,35 @@ uint32_t cell_look(const Cell& cell) {
     return entry < 0 ? crossed_out : palette[entry];
 }
 
-// Scene rectangles of the puzzle view: the cells and the swatch in the
-// puzzle plane, the label in the menu plane.
-struct SceneRect {
-    float left, top, right, bottom, depth;
-};
+}  // namespace
 
-// A margin of two pixels around the projected corners covers the
-// rasteriser's rounding at any frame size.
-FrameRect to_pixels(const SceneRect& r) {
+// A pixel more than the projected corners cover takes the rasteriser's
+// own rounding, which works in floats.
+FrameRect scene_rect_pixels(const SceneRect& r) {
     int32_t width = 0;
     int32_t height = 0;
     double aspect = 1;
     scene_viewport(width, height, aspect);
     const double f = 1.0 / std::tan(field_of_view_degrees / 2 * M_PI / 180.0);
-    const auto px = [&](double x) { return (f / aspect * x / r.depth + 1) * width / 2; };
-    const auto py = [&](double y) { return (f * y / r.depth + 1) * height / 2; };
+    // Both faces of an element that stands out of its plane, the front one
+    // larger.
+    const double back = r.depth;
+    const double front = r.depth - r.front;
+    const auto px = [&](double x, double depth) { return (f / aspect * x / depth + 1) * width / 2; };
+    const auto py = [&](double y, double depth) { return (f * y / depth + 1) * height / 2; };
+    const double left = std::min(px(r.left, back), px(r.left, front));
+    const double right = std::max(px(r.right, back), px(r.right, front));
+    const double bottom = std::min(py(r.bottom, back), py(r.bottom, front));
+    const double top = std::max(py(r.top, back), py(r.top, front));
     FrameRect out;
-    out.left = std::max(0, static_cast<int32_t>(std::floor(px(r.left))) - 2);
-    out.right = std::min(width - 1, static_cast<int32_t>(std::ceil(px(r.right))) + 2);
-    out.bottom = std::max(0, static_cast<int32_t>(std::floor(py(r.bottom))) - 2);
-    out.top = std::min(height - 1, static_cast<int32_t>(std::ceil(py(r.top))) + 2);
+    out.left = std::max(0, static_cast<int32_t>(std::floor(left)) - 1);
+    out.right = std::min(width - 1, static_cast<int32_t>(std::ceil(right)) + 1);
+    out.bottom = std::max(0, static_cast<int32_t>(std::floor(bottom)) - 1);
+    out.top = std::min(height - 1, static_cast<int32_t>(std::ceil(top)) + 1);
     return out;
 }
+
+namespace {
 
 void add(FrameRect& into, const FrameRect& r) {
     if (r.empty()) return;
@@ -109,22 +114,9 @@ FrameChange frame_change(const DrawnState& before, const DrawnState& now) {
         for (int32_t c = 0; c < now.width; ++c) {
             const size_t i = static_cast<size_t>(r) * static_cast<size_t>(now.width) + static_cast<size_t>(c);
             if (before.cells[i] == now.cells[i]) continue;
-            const float left = grid_left + c * cell_size;
-            const float top = grid_top - r * cell_size;
-            add(change.part, to_pixels({left, top, left + cell_size, top - cell_size, -puzzle_depth}));
+            add(change.part, scene_rect_pixels(cell_rect(r, c)));
         }
-    if (before.swatch != now.swatch) {
-        const float left = grid_left - 1.5f;
-        const float top = grid_top + 1.5f;
-        add(change.part, to_pixels({left, top, left + cell_size, top - cell_size, -puzzle_depth}));
-    }
-    if (before.menu_label_hover != now.menu_label_hover) {
-        // "Menu" from (-10.5, 8) in the menu plane: its glyphs lie between
-        // the origin and the baseline 0.8 below, descenders a little lower,
-        // their fronts 0.01 nearer.
-        float width = 0;
-        for (const char* c = "Menu"; *c; ++c) width += glyph_metrics[static_cast<unsigned char>(*c)].advance;
-        add(change.part, to_pixels({-10.75f, 8.25f, -10.25f + width, 6.75f, -menu_depth - 0.01f}));
-    }
+    if (before.swatch != now.swatch) add(change.part, scene_rect_pixels(swatch_rect()));
+    if (before.menu_label_hover != now.menu_label_hover) add(change.part, scene_rect_pixels(menu_label_rect()));
     return change;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "render/puzzle_view.h"
+
 // Everything draw_scene reads, reduced to what shows: a cell as the colour
 // it is drawn in, not as its state, colour and preview apart.
 struct DrawnState {
@@ -43,6 +45,9 @@ struct FrameChange {
 };
 
 DrawnState drawn_state();
+// The frame pixels that the element may cover, at the frame size of the
+// last resize_scene.
+FrameRect scene_rect_pixels(const SceneRect& rect);
 // Where the picture of now may differ from the picture of before, at the
 // frame size of the last resize_scene.
 FrameChange frame_change(const DrawnState& before, const DrawnState& now);

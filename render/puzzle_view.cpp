@@ -1,12 +1,12 @@
 #include "render/puzzle_view.h"
 
-#include <GL/gl.h>
-
+#include <algorithm>
 #include <cstdio>
 
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "render/font.h"
+#include "render/gl_layer.h"
 #include "shell/editing.h"
 
 namespace {
@@ -22,21 +22,23 @@ constexpr int32_t blue_clue = 3;  // a dark tile: its number is drawn light
 constexpr float clue_line_depth = 0.00001f;
 constexpr float clue_tile_depth = 0.01f;
 
+// The label's text starts here, in the menu plane.
+constexpr float menu_label_x = -10.5f;
+constexpr float menu_label_y = 8.0f;
+constexpr const char* menu_label = "Menu";
+
 void set_palette_colour(int32_t entry) {
     const uint32_t value = palette[entry];
-    glColor3ub(palette_red(value), palette_green(value), palette_blue(value));
+    gfx::set_colour_bytes(palette_red(value), palette_green(value), palette_blue(value));
 }
 
 // colour is 0x00BBGGRR, as in the palette.
 void draw_line(float x, float y, float end_x, float end_y, uint32_t colour) {
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    glColor3ub(palette_red(colour), palette_green(colour), palette_blue(colour));
-    glBegin(GL_LINES);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(end_x, end_y, 0.0f);
-    glEnd();
-    glPopMatrix();
+    gfx::push_matrix();
+    gfx::translate(x, y, 0.0f);
+    gfx::set_colour_bytes(palette_red(colour), palette_green(colour), palette_blue(colour));
+    gfx::draw_line({0.0f, 0.0f, 0.0f}, {end_x, end_y, 0.0f});
+    gfx::pop_matrix();
 }
 
 // Every fifth inner line of the grid stands out; the border does not.
@@ -52,9 +54,9 @@ void draw_clue_tile(ClueList::const_reverse_iterator& clue, ClueList::const_reve
         char number[16];
         std::snprintf(number, sizeof number, "%2d", clue->length);
         if (colour_mode && clue->color == blue_clue)
-            glColor3f(0.9f, 0.9f, 0.9f);
+            gfx::set_colour(0.9f, 0.9f, 0.9f);
         else
-            glColor3f(0.0f, 0.0f, 0.0f);
+            gfx::set_colour(0.0f, 0.0f, 0.0f);
         print_text(number);
         if (colour_mode) colour = clue->color;
         ++clue;
@@ -79,68 +81,68 @@ void draw_grid_lines() {
     const float col_clues = col_clue_cells * cell_size;
     const float row_clues = row_clue_cells * cell_size;
 
-    glPushMatrix();
-    glTranslatef(grid_left, board_top, clue_line_depth);
+    gfx::push_matrix();
+    gfx::translate(grid_left, board_top, clue_line_depth);
     for (int32_t k = 0; k <= col_clue_cells; ++k) {
         draw_line(0.0f, -k * cell_size, width, 0.0f, clue_line_blue);
     }
     for (int32_t j = 0; j <= puzzle.width; ++j) {
         draw_line(j * cell_size, 0.0f, 0.0f, -col_clues, clue_line_blue);
     }
-    glPopMatrix();
+    gfx::pop_matrix();
 
-    glPushMatrix();
-    glTranslatef(board_left, grid_top, clue_line_depth);
+    gfx::push_matrix();
+    gfx::translate(board_left, grid_top, clue_line_depth);
     for (int32_t k = 0; k <= puzzle.height; ++k) {
         draw_line(0.0f, -k * cell_size, row_clues, 0.0f, clue_line_blue);
     }
     for (int32_t j = 0; j <= row_clue_cells; ++j) {
         draw_line(j * cell_size, 0.0f, 0.0f, -height, clue_line_blue);
     }
-    glPopMatrix();
+    gfx::pop_matrix();
 
-    glPushMatrix();
-    glTranslatef(grid_left, grid_top, 0.0f);
+    gfx::push_matrix();
+    gfx::translate(grid_left, grid_top, 0.0f);
     for (int32_t k = 0; k <= puzzle.height; ++k) {
         draw_line(0.0f, -k * cell_size, width, 0.0f, palette[grid_line_colour(k, puzzle.height)]);
     }
     for (int32_t j = 0; j <= puzzle.width; ++j) {
         draw_line(j * cell_size, 0.0f, 0.0f, -height, palette[grid_line_colour(j, puzzle.width)]);
     }
-    glPopMatrix();
+    gfx::pop_matrix();
 }
 
 void draw_clues() {
     text_align = Centred;
 
     // The last clue of a line sits next to the grid, earlier ones further out.
-    glPushMatrix();
-    glTranslatef(board_left, grid_top, clue_tile_depth);
+    gfx::push_matrix();
+    gfx::translate(board_left, grid_top, clue_tile_depth);
     for (int32_t i = 0; i < puzzle.height; ++i) {
         const ClueList& clues = puzzle.clue_lists[i];
         auto clue = clues.crbegin();
         for (int32_t n = row_clue_cells - 1; n >= 0; --n) {
-            glPushMatrix();
-            glTranslatef(static_cast<float>(n), static_cast<float>(-i), 0.0f);
+            gfx::push_matrix();
+            gfx::translate(static_cast<float>(n), static_cast<float>(-i), 0.0f);
             draw_clue_tile(clue, clues.crend());
-            glPopMatrix();
+            gfx::pop_matrix();
         }
     }
-    glPopMatrix();
+    gfx::pop_matrix();
 
-    glPushMatrix();
-    glTranslatef(grid_left, board_top, clue_tile_depth);
+    gfx::push_matrix();
+    gfx::translate(grid_left, board_top, clue_tile_depth);
     for (int32_t j = 0; j < puzzle.width; ++j) {
         const ClueList& clues = puzzle.clue_lists[puzzle.height + j];
         auto clue = clues.crbegin();
         for (int32_t y = 1 - col_clue_cells; y <= 0; ++y) {
-            glPushMatrix();
-            glTranslatef(static_cast<float>(j), static_cast<float>(y), 0.0f);
+            gfx::push_matrix();
+            gfx::translate(static_cast<float>(j), static_cast<float>(y), 0.0f);
             draw_clue_tile(clue, clues.crend());
-            glPopMatrix();
+            gfx::pop_matrix();
         }
     }
-    glPopMatrix();
+    gfx::pop_matrix();
 }
 
 int32_t cell_palette_entry(const Cell& cell) {
@@ -152,52 +154,84 @@ int32_t cell_palette_entry(const Cell& cell) {
 }
 
 void draw_cells() {
-    glPushMatrix();
-    glTranslatef(grid_left, grid_top, 0.0f);
+    gfx::push_matrix();
+    gfx::translate(grid_left, grid_top, 0.0f);
     for (int32_t r = 0; r < puzzle.height; ++r) {
         for (int32_t c = 0; c < puzzle.width; ++c) {
             const Cell& cell = puzzle.cells[cell_index(r, c)];
-            glPushMatrix();
-            glTranslatef(c * cell_size, -r * cell_size, 0.0f);
+            gfx::push_matrix();
+            gfx::translate(c * cell_size, -r * cell_size, 0.0f);
             const int32_t entry = cell_palette_entry(cell);
             if (entry < 0)
-                glColor3f(0.7f, 0.7f, 0.7f);
+                gfx::set_colour(0.7f, 0.7f, 0.7f);
             else
                 set_palette_colour(entry);
             draw_tile();
-            glPopMatrix();
+            gfx::pop_matrix();
         }
     }
-    glPopMatrix();
+    gfx::pop_matrix();
+}
+
+SceneRect cell_rect(int32_t row, int32_t column) {
+    const float left = grid_left + column * cell_size;
+    const float top = grid_top - row * cell_size;
+    return {left, top, left + cell_size, top - cell_size, -puzzle_depth};
+}
+
+// The free corner where the two clue areas meet.
+SceneRect swatch_rect() {
+    const float left = grid_left - 1.5f;
+    const float top = grid_top + 1.5f;
+    return {left, top, left + cell_size, top - cell_size, -puzzle_depth};
+}
+
+// print_text puts the baseline 0.8 below the origin and the glyphs' fronts
+// 0.01 in front of the plane, their backs in it.
+SceneRect menu_label_rect() {
+    SceneRect r{menu_label_x, menu_label_y, menu_label_x, menu_label_y, -menu_depth, 0.01f};
+    const float baseline = menu_label_y - 0.8f;
+    float pen = menu_label_x;
+    bool first = true;
+    for (const char* c = menu_label; *c; ++c) {
+        const GlyphMetrics& m = glyph_metrics[static_cast<unsigned char>(*c)];
+        const float left = pen + m.origin_x;
+        const float top = baseline + m.origin_y;
+        const float right = left + m.black_box_width;
+        const float bottom = top - m.black_box_height;
+        r.left = first ? left : std::min(r.left, left);
+        r.top = first ? top : std::max(r.top, top);
+        r.right = first ? right : std::max(r.right, right);
+        r.bottom = first ? bottom : std::min(r.bottom, bottom);
+        first = false;
+        pen += m.advance;
+    }
+    return r;
 }
 
 void draw_current_color() {
-    glPushMatrix();
-    // The free corner where the two clue areas meet.
-    glTranslatef(grid_left - 1.5f, grid_top + 1.5f, 0.0f);
+    gfx::push_matrix();
+    const SceneRect swatch = swatch_rect();
+    gfx::translate(swatch.left, swatch.top, 0.0f);
     set_palette_colour(current_color);
     draw_tile();
-    glPopMatrix();
+    gfx::pop_matrix();
 }
 
 void draw_menu_label() {
     text_align = Left;
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(-10.5f, 8.0f, menu_depth);
+    gfx::push_matrix();
+    gfx::load_identity();
+    gfx::translate(menu_label_x, menu_label_y, menu_depth);
     if (menu_label_hover)
-        glColor3f(0.6f, 0.6f, 0.6f);
+        gfx::set_colour(0.6f, 0.6f, 0.6f);
     else
-        glColor3f(0.0f, 0.0f, 0.0f);
-    print_text("Menu");
-    glPopMatrix();
+        gfx::set_colour(0.0f, 0.0f, 0.0f);
+    print_text(menu_label);
+    gfx::pop_matrix();
 }
 
 void draw_tile() {
-    glBegin(GL_QUADS);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(cell_size, 0.0f, 0.0f);
-    glVertex3f(cell_size, -cell_size, 0.0f);
-    glVertex3f(0.0f, -cell_size, 0.0f);
-    glEnd();
+    gfx::draw_quad(
+        {{0.0f, 0.0f, 0.0f}, {cell_size, 0.0f, 0.0f}, {cell_size, -cell_size, 0.0f}, {0.0f, -cell_size, 0.0f}});
 }

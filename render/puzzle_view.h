@@ -7,6 +7,19 @@
 
 #include "model/puzzle.h"
 
+// Where an element of the board lies in the scene, for its drawing and for
+// the check of which part of the frame changed alike: x to the right, y
+// up, depth the distance in front of the camera, front how far the element
+// stands out of that plane towards the camera.
+struct SceneRect {
+    float left, top, right, bottom, depth;
+    float front = 0;
+};
+SceneRect cell_rect(int32_t row, int32_t column);
+SceneRect swatch_rect();
+// The glyphs' boxes of "Menu"; needs the font's metrics.
+SceneRect menu_label_rect();
+
 // Grid lines, clues, cells, swatch, label: in this order, because where two
 // of them share a depth the one drawn first stays visible.
 void draw_puzzle_view();

@@ -1,12 +1,9 @@
 #include "render/scene.h"
 
-#include <GL/gl.h>
-// GL_FRAMEBUFFER_BINDING; Mesa's gl.h includes it, Windows' does not.
-#include <GL/glext.h>
-#include <GL/glu.h>
-
 #include "model/layout.h"
+#include "platform/gl.h"
 #include "render/font.h"
+#include "render/gl_layer.h"
 #include "render/menu_screen.h"
 #include "render/puzzle_view.h"
 #include "render/tga.h"
@@ -21,18 +18,18 @@ int32_t viewport_height = 600;
 double viewport_aspect = 800.0 / 600.0;
 
 void set_projection(int32_t width, int32_t height) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(field_of_view_degrees, static_cast<double>(width) / static_cast<double>(height),
-                   static_cast<double>(0.1f), 100.0);
+    gfx::set_projection(gfx::perspective(field_of_view_degrees,
+                                         static_cast<double>(width) / static_cast<double>(height),
+                                         static_cast<double>(0.1f), 100.0));
 }
 
 }  // namespace
 
 void init_scene(int32_t width, int32_t height) {
+    // Without shaders nothing is drawn but the clear; start-up goes on.
+    gfx::start();
     // Without a picture the background is plain white; start-up goes on.
     load_background_texture();
-    glEnable(GL_TEXTURE_2D);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     // Strictly nearer only: where two primitives share a depth the one drawn
@@ -40,7 +37,6 @@ void init_scene(int32_t width, int32_t height) {
     glDepthFunc(GL_LESS);
     glEnable(GL_DEPTH_TEST);
     set_projection(width, height);
-    glMatrixMode(GL_MODELVIEW);
     build_font();
 }
 
@@ -54,7 +50,7 @@ void resize_scene(int32_t width, int32_t height) {
     if (frame_pixel_width > 0 && frame_pixel_height > 0) {
         glViewport(0, 0, frame_pixel_width, frame_pixel_height);
         // One pixel wide at the client size, as wide again at the frame's.
-        glLineWidth(static_cast<float>(frame_pixel_height) / static_cast<float>(height));
+        gfx::set_line_width(static_cast<float>(frame_pixel_height) / static_cast<float>(height));
         viewport_width = frame_pixel_width;
         viewport_height = frame_pixel_height;
     } else {
@@ -64,18 +60,17 @@ void resize_scene(int32_t width, int32_t height) {
     }
     viewport_aspect = static_cast<double>(width) / static_cast<double>(height);
     set_projection(width, height);
-    glMatrixMode(GL_MODELVIEW);
 }
 
 void draw_scene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    gfx::load_identity();
     // The camera offset of the background and of the puzzle view.
-    glTranslatef(0.0f, 0.0f, puzzle_depth);
+    gfx::translate(0.0f, 0.0f, puzzle_depth);
     draw_background();
     if (game_mode == 0) {
         // Menu elements are placed in eye coordinates.
-        glLoadIdentity();
+        gfx::load_identity();
         for (const Button& button : buttons) draw_button(button);
         if (menu_page == Options) {
             draw_mode_marker();
@@ -98,10 +93,18 @@ void draw_scene_part(const FrameRect& part) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool frame_kept() {
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    return framebuffer != 0;
+FrameChange plan_frame(const DrawnState& shown, const DrawnState& now, bool whole_due, bool frame_kept) {
+    if (whole_due) return {true, {}};
+    FrameChange change = frame_change(shown, now);
+    if (change.any() && !frame_kept) change.whole = true;
+    return change;
+}
+
+void draw_frame(const FrameChange& change) {
+    if (change.whole)
+        draw_scene();
+    else
+        draw_scene_part(change.part);
 }
 
 void scene_viewport(int32_t& width, int32_t& height, double& aspect) {
@@ -111,24 +114,18 @@ void scene_viewport(int32_t& width, int32_t& height, double& aspect) {
 }
 
 void draw_background() {
-    glPushMatrix();
+    gfx::push_matrix();
     // One unit behind the puzzle plane, behind everything else.
-    glTranslatef(0.0f, 0.0f, -1.0f);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    // Texture 0 holds no image, so without a picture the quad is plain white.
-    glBindTexture(GL_TEXTURE_2D, background_image.texture_id);
-    // Texturing stays on for the rest of the frame, and nothing after this
-    // gives a texture coordinate: every later primitive is modulated by the
-    // picture at (0, 5), the mean of its four corner pixels.
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-20.0f, -20.0f, 0.0f);
-    glTexCoord2f(5.0f, 0.0f);
-    glVertex3f(20.0f, -20.0f, 0.0f);
-    glTexCoord2f(5.0f, 5.0f);
-    glVertex3f(20.0f, 20.0f, 0.0f);
-    glTexCoord2f(0.0f, 5.0f);
-    glVertex3f(-20.0f, 20.0f, 0.0f);
-    glEnd();
-    glPopMatrix();
+    gfx::translate(0.0f, 0.0f, -1.0f);
+    gfx::set_colour(1.0f, 1.0f, 1.0f);
+    // Without a picture the quad is plain white.
+    gfx::bind_texture(background_image.texture_id);
+    // The picture stays bound for the rest of the frame, and nothing after
+    // this gives a texture coordinate: every later primitive is modulated by
+    // the picture at (0, 5), the mean of its four corner pixels.
+    static constexpr gfx::Vertex corners[4] = {
+        {-20.0f, -20.0f, 0.0f}, {20.0f, -20.0f, 0.0f}, {20.0f, 20.0f, 0.0f}, {-20.0f, 20.0f, 0.0f}};
+    static constexpr float tex_coords[4][2] = {{0.0f, 0.0f}, {5.0f, 0.0f}, {5.0f, 5.0f}, {0.0f, 5.0f}};
+    gfx::draw_textured_quad(corners, tex_coords);
+    gfx::pop_matrix();
 }

@@ -25,8 +25,14 @@ void draw_scene();
 // that keep their pixels between frames (an offscreen frame) can take it;
 // elsewhere the whole frame is drawn.
 void draw_scene_part(const FrameRect& part);
-// Whether frames are drawn offscreen, where the last frame's pixels stay.
-bool frame_kept();
+// What the next frame draws, decided here only: nothing where the picture
+// of now is the one shown; the part that differs where the frame keeps the
+// last one's pixels and nothing else makes a whole frame due (whole_due:
+// the contents were lost or the size changed); else the whole frame.
+FrameChange plan_frame(const DrawnState& shown, const DrawnState& now, bool whole_due, bool frame_kept);
+// Draws what plan_frame chose. The caller swaps the buffers: all of them
+// for a whole frame, else the part.
+void draw_frame(const FrameChange& change);
 // The frame's size in pixels and the projection's aspect ratio, as the last
 // resize_scene set them.
 void scene_viewport(int32_t& width, int32_t& height, double& aspect);

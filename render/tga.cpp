@@ -1,6 +1,5 @@
 #include "render/tga.h"
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/gl.h"
 #include "platform/system.h"
 
 Image background_image;
@@ -132,18 +132,36 @@ bool read_rle_tga(Image& image, std::FILE* file) {
 
 int load_background_texture() {
     if (!load_tga(background_image, "backgr.tga")) return 0;
+    // The texture keeps the colour only, and GL_RGB from GL_RGB bytes is the
+    // one upload every target takes: a 32-bit picture drops its alpha here.
+    uint8_t* pixels = background_image.pixels.get();
+    if (background_image.pixel_format == GL_RGBA) {
+        const uint64_t count = uint64_t{background_image.width} * background_image.height;
+        for (uint64_t i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k) pixels[i * 3 + k] = pixels[i * 4 + k];
+    }
+    // Errors left by earlier calls must not count as the upload's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     glGenTextures(1, &background_image.texture_id);
     glBindTexture(GL_TEXTURE_2D, background_image.texture_id);
     // Rows of a 24-bit picture are packed; with the default 4-byte row
     // alignment GL would read past the end of the pixels whenever
     // width * 3 is not a multiple of 4.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, static_cast<GLsizei>(background_image.width),
-                 static_cast<GLsizei>(background_image.height), 0, background_image.pixel_format, GL_UNSIGNED_BYTE,
-                 background_image.pixels.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, static_cast<GLsizei>(background_image.width),
+                 static_cast<GLsizei>(background_image.height), 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    const bool refused = glGetError() != GL_NO_ERROR;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     background_image.pixels.reset();
+    // A size the driver refuses leaves no image, which the shader would
+    // sample as black; without a texture the background is plain white.
+    if (refused) {
+        glDeleteTextures(1, &background_image.texture_id);
+        background_image.texture_id = 0;
+        return 0;
+    }
     return 1;
 }

@@ -5,9 +5,10 @@
 #include "shell/editing.h"
 #include "shell/menu.h"
 
-platform::Window* window_dc = nullptr;
+platform::DeviceContext* window_dc = nullptr;
 platform::Context* gl_context = nullptr;
 uint32_t key_down[256] = {};
+bool quit_posted = false;
 
 namespace {
 
@@ -15,14 +16,14 @@ namespace {
 // the main loop before any frame.
 void creation_failed(const char* text) {
     platform::show_message_box(text, "Error", platform::BoxIcon::Error);
-    platform::post_quit_message(0);
+    quit_posted = true;
 }
 
 const char* failure_text(platform::ContextStep step) {
     switch (step) {
-    case platform::ContextStep::ChoosePixelFormat:
+    case platform::ContextStep::NoDoubleBuffer:
         return "Can't Find A Suitable PixelFormat.";
-    case platform::ContextStep::SetPixelFormat:
+    case platform::ContextStep::NoOffscreenFrame:
         return "Can't Set The PixelFormat.";
     case platform::ContextStep::CreateContext:
         return "Can't Create A GL Rendering Context.";
@@ -35,9 +36,8 @@ const char* failure_text(platform::ContextStep step) {
 }
 
 void create(platform::Window* window) {
-    // The window is its own drawing surface.
-    window_dc = window;
-    if (const char* text = failure_text(platform::create_context(window, gl_context))) return creation_failed(text);
+    window_dc = platform::get_device_context(window);
+    if (const char* text = failure_text(platform::create_context(window_dc, gl_context))) return creation_failed(text);
     int32_t width = 0;
     int32_t height = 0;
     platform::client_size(window, width, height);
@@ -45,16 +45,17 @@ void create(platform::Window* window) {
 }
 
 // The display mode goes back before the context is released.
-void shut_down() {
+void shut_down(platform::Window* window) {
     platform::restore_display_mode();
     platform::delete_context(gl_context);
-    platform::post_quit_message(0);
+    platform::release_device_context(window, window_dc);
+    quit_posted = true;
 }
 
 void left_down(platform::Window* window, int32_t x, int32_t y) {
     if (game_mode == 0) {
         menu_left_down(x, y);
-        if (game_mode == 2) platform::send_close(window);
+        if (game_mode == 2) send_close(window);
     } else if (game_mode == 1) {
         puzzle_left_down(x, y);
     }
@@ -101,11 +102,17 @@ int32_t window_proc(platform::Window* window, const platform::Message& message) 
         if (game_mode == 1) puzzle_right_up(x, y);
         return 0;
     case MessageKind::Close:
-        shut_down();
+        shut_down(window);
         return 0;
     case MessageKind::Paint:  // the main loop draws the next frame
-    case MessageKind::Quit:
         return 0;
     }
     return 0;
+}
+
+void send_close(platform::Window* window) {
+    platform::Message close;
+    close.window = window;
+    close.kind = platform::MessageKind::Close;
+    window_proc(window, close);
 }

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     report("draw_scene, menu", measure(frames, false));
     report("draw_scene + swap, menu", measure(frames, true));
 
-    platform::send_close(window);
+    send_close(window);
     std::filesystem::current_path("/");
     std::filesystem::remove_all(work);
     return 0;

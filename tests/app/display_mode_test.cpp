@@ -83,7 +83,7 @@ std::string step_name(const ::testing::TestParamInfo<failing_steps::Step>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedStep,
-                         ::testing::Values(failing_steps::Step::ChoosePixelFormat, failing_steps::Step::SetPixelFormat,
+                         ::testing::Values(failing_steps::Step::NoDoubleBuffer, failing_steps::Step::NoOffscreenFrame,
                                            failing_steps::Step::CreateContext, failing_steps::Step::MakeCurrent),
                          step_name);
 

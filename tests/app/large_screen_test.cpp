@@ -49,13 +49,10 @@ protected:
     }
     void TearDown() override { fake_system::on_message_box({}); }
 
-    // The main loop's pass, without its endless repetition.
+    // The main loop's pass without its wait, then a whole frame.
     bool frame() {
-        platform::Message message;
-        while (platform::peek_message()) {
-            if (!platform::get_message(message)) return false;
-            platform::dispatch_message(message);
-        }
+        int32_t exit_code = 0;
+        if (!main_loop_pass(window, false, exit_code)) return false;
         draw_scene();
         platform::swap_buffers(window_dc);
         return true;

@@ -26,6 +26,7 @@
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
 #include "tests/app/bad_request.h"
+#include "tests/app/settle.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/fake_system.h"
 #include "tests/support/platform_probe.h"
@@ -97,7 +98,7 @@ TEST_P(CreationFailure, ShowsItsMessageAndEndsBeforeAnyFrame) {
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Error);
     EXPECT_EQ(frames_drawn, 0u);
-    EXPECT_EQ(font_base, 0u);
+    EXPECT_EQ(font_buffer, 0u);
     EXPECT_FALSE(probe::holds_display());
 }
 
@@ -106,9 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"RegisterClass", failing_steps::Step::StartVideo, "Failed To Register The Window Class.", 0},
         FailureCase{"CreateWindow", failing_steps::Step::CreateWindow, "Window Creation Error.", 0},
-        FailureCase{"ChoosePixelFormat", failing_steps::Step::ChoosePixelFormat, "Can't Find A Suitable PixelFormat.",
-                    1},
-        FailureCase{"SetPixelFormat", failing_steps::Step::SetPixelFormat, "Can't Set The PixelFormat.", 1},
+        FailureCase{"ChoosePixelFormat", failing_steps::Step::NoDoubleBuffer, "Can't Find A Suitable PixelFormat.", 1},
+        FailureCase{"SetPixelFormat", failing_steps::Step::NoOffscreenFrame, "Can't Set The PixelFormat.", 1},
         FailureCase{"CreateContext", failing_steps::Step::CreateContext, "Can't Create A GL Rendering Context.", 1},
         FailureCase{"MakeCurrent", failing_steps::Step::MakeCurrent, "Can't activate GLRC.", 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -119,7 +119,7 @@ TEST_F(MainLoop, EscapeClosesAfterTheFrame) {
     platform::Window* window = start_game();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_NE(font_base, 0u);  // the scene was set up during creation
+    EXPECT_NE(font_buffer, 0u);  // the scene was set up during creation
     EXPECT_EQ(game_mode, 1);
     EXPECT_EQ(puzzle.width, 10);
     ASSERT_NE(SDL_GL_GetCurrentContext(), nullptr);
@@ -300,22 +300,6 @@ struct FrameStep {
     std::vector<Pointer> events;
     uint32_t frames;  // one for each event whose picture differs from the one before
 };
-
-// Pushed input has been handled, and any frame for it presented, once the
-// queue is empty and the counter has stood still for a while.
-uint32_t settled_frames(std::chrono::milliseconds still = std::chrono::milliseconds(300)) {
-    using namespace std::chrono_literals;
-    uint32_t frames = frames_drawn;
-    auto still_since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - still_since < still) {
-        std::this_thread::sleep_for(10ms);
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || frames_drawn != frames) {
-            frames = frames_drawn;
-            still_since = std::chrono::steady_clock::now();
-        }
-    }
-    return frames;
-}
 
 // Frames are drawn only where the picture differs from the one on screen:
 // moves without a button, presses and a release that leaves the drag's

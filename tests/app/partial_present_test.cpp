@@ -17,6 +17,7 @@
 #include "shell/main_loop.h"
 #include "shell/test_main_loop.h"
 #include "tests/app/screen_pixels.h"
+#include "tests/app/settle.h"
 #include "tests/support/fake_system.h"
 
 namespace {
@@ -26,21 +27,6 @@ struct Event {
     Uint8 button;
     float sx, sy;  // scene point in the puzzle plane
 };
-
-// Input has been handled, and any frame for it presented, once SDL's queue
-// is empty and the frame counter has stood still for a while.
-void settle() {
-    using namespace std::chrono_literals;
-    uint32_t frames = frames_drawn;
-    auto still_since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - still_since < 300ms) {
-        std::this_thread::sleep_for(10ms);
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || frames_drawn != frames) {
-            frames = frames_drawn;
-            still_since = std::chrono::steady_clock::now();
-        }
-    }
-}
 
 TEST(PartialPresent, ScreenShowsWhatAWholeFrameShows) {
     std::signal(SIGTERM, SIG_DFL);
@@ -83,20 +69,25 @@ TEST(PartialPresent, ScreenShowsWhatAWholeFrameShows) {
     };
     std::vector<uint32_t> before, part, whole;
     uint32_t frames_for_paint = 0;
+    uint32_t frames_played = 0;
+    uint32_t played_in_part = 0;
     std::thread player([&] {
-        settle();
+        const uint32_t frames_before = settled_frames();
+        const uint32_t in_part_before = frames_in_part;
         before = screen_pixels();
         for (const Event& e : play) {
             push(e);
-            settle();
+            settled_frames();
         }
+        frames_played = frames_drawn - frames_before;
+        played_in_part = frames_in_part - in_part_before;
         part = screen_pixels();
         const uint32_t frames = frames_drawn;
         SDL_Event exposed{};
         exposed.type = SDL_WINDOWEVENT;
         exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
         SDL_PushEvent(&exposed);
-        settle();
+        settled_frames();
         frames_for_paint = frames_drawn - frames;
         whole = screen_pixels();
         kill(getpid(), SIGTERM);
@@ -105,6 +96,9 @@ TEST(PartialPresent, ScreenShowsWhatAWholeFrameShows) {
     player.join();
     ASSERT_FALSE(part.empty());
     EXPECT_NE(part, before);
+    // Each click and move was shown by presenting its part alone.
+    EXPECT_GE(frames_played, 4u);
+    EXPECT_EQ(played_in_part, frames_played);
     EXPECT_EQ(frames_for_paint, 1u);
     ASSERT_EQ(part.size(), whole.size());
     size_t differing = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "tests/support/platform_probe.h"
 
@@ -19,11 +21,11 @@ Rgb pixel(int32_t x, int32_t y) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dc = probe::open_test_window();
-        ASSERT_NE(dc, nullptr);
+        window = probe::open_test_window();
+        ASSERT_NE(window, nullptr);
     }
     void TearDown() override { probe::close_test_window(); }
-    platform::Window* dc = nullptr;
+    platform::Window* window = nullptr;
 };
 
 TEST_F(WindowTest, FramesHaveSixteenDepthBits) { EXPECT_EQ(probe::depth_bits(), 16); }
@@ -87,7 +89,7 @@ TEST_F(WindowTest, ReadBackCountsRowsFromTheTopAndSurvivesTheSwap) {
     EXPECT_EQ(block[(3 * 4 + 3) * 3], 0);  // (11, 101): blue
     EXPECT_EQ(block[(3 * 4 + 3) * 3 + 2], 255);
 
-    platform::swap_buffers(dc);
+    platform::swap_buffers(probe::test_dc());
     EXPECT_EQ(pixel(0, 0), (Rgb{255, 0, 0}));
 }
 
@@ -95,7 +97,8 @@ TEST_F(WindowTest, ReadBackCountsRowsFromTheTopAndSurvivesTheSwap) {
 TEST_F(WindowTest, EventsBecomeMessagesOfPlainIntegers) {
     using platform::MessageKind;
     platform::Message message;
-    while (platform::peek_message()) platform::get_message(message);
+    while (platform::next_message(message, false)) {
+    }
 
     auto key = [](Uint32 type, SDL_Keycode sym) {
         SDL_Event e{};
@@ -118,7 +121,7 @@ TEST_F(WindowTest, EventsBecomeMessagesOfPlainIntegers) {
         e.button.y = y;
         return e;
     };
-    auto window = [](Uint8 what, Sint32 a, Sint32 b) {
+    auto window_event = [](Uint8 what, Sint32 a, Sint32 b) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
@@ -145,18 +148,17 @@ TEST_F(WindowTest, EventsBecomeMessagesOfPlainIntegers) {
         {"left up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 21), MessageKind::LeftUp, 0, 11, 21},
         {"right down", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 12, 22), MessageKind::RightDown, 0, 12, 22},
         {"right up", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 13, 23), MessageKind::RightUp, 0, 13, 23},
-        {"size", window(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 0), MessageKind::Size, 0, 640, 0},
-        {"close", window(SDL_WINDOWEVENT_CLOSE, 0, 0), MessageKind::Close, 0, 0, 0},
-        {"exposed", window(SDL_WINDOWEVENT_EXPOSED, 0, 0), MessageKind::Paint, 0, 0, 0},
-        {"restored", window(SDL_WINDOWEVENT_RESTORED, 0, 0), MessageKind::Paint, 0, 0, 0},
+        {"size", window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 0), MessageKind::Size, 0, 640, 0},
+        {"close", window_event(SDL_WINDOWEVENT_CLOSE, 0, 0), MessageKind::Close, 0, 0, 0},
+        {"exposed", window_event(SDL_WINDOWEVENT_EXPOSED, 0, 0), MessageKind::Paint, 0, 0, 0},
+        {"restored", window_event(SDL_WINDOWEVENT_RESTORED, 0, 0), MessageKind::Paint, 0, 0, 0},
         {"system quit", quit, MessageKind::Close, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SDL_Event event = c.event;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
-        ASSERT_TRUE(platform::peek_message());
-        ASSERT_TRUE(platform::get_message(message));
+        ASSERT_TRUE(platform::next_message(message, false));
         EXPECT_EQ(message.kind, c.kind);
         EXPECT_NE(message.window, nullptr);
         if (c.kind == MessageKind::KeyDown || c.kind == MessageKind::KeyUp) {
@@ -170,30 +172,23 @@ TEST_F(WindowTest, EventsBecomeMessagesOfPlainIntegers) {
     // button and the focus, which the picture does not show, bring nothing.
     SDL_Event f1 = key(SDL_KEYDOWN, SDLK_F1);
     SDL_PushEvent(&f1);
-    ASSERT_TRUE(platform::get_message(message));
+    ASSERT_TRUE(platform::next_message(message, false));
     EXPECT_GE(message.key, 256u);
     SDL_Event middle = button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 1);
-    SDL_Event focus = window(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0);
+    SDL_Event focus = window_event(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0);
     SDL_PushEvent(&middle);
     SDL_PushEvent(&focus);
-    EXPECT_FALSE(platform::peek_message());
-}
-
-// After the quit message has been posted nothing else is handled: it comes
-// before input that is still waiting.
-TEST_F(WindowTest, QuitComesBeforeWaitingInput) {
-    platform::Message message;
-    while (platform::peek_message()) platform::get_message(message);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    SDL_PushEvent(&e);
-    platform::post_quit_message(0);
-    ASSERT_TRUE(platform::peek_message());
-    EXPECT_FALSE(platform::get_message(message));
-    EXPECT_EQ(message.kind, platform::MessageKind::Quit);
-    ASSERT_TRUE(platform::get_message(message));
-    EXPECT_EQ(message.kind, platform::MessageKind::LeftDown);
+    EXPECT_FALSE(platform::next_message(message, false));
+    // With nothing to hand out, a wait returns with the next message.
+    std::thread pusher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SDL_Event later = key(SDL_KEYUP, SDLK_ESCAPE);
+        SDL_PushEvent(&later);
+    });
+    ASSERT_TRUE(platform::next_message(message, true));
+    pusher.join();
+    EXPECT_EQ(message.kind, MessageKind::KeyUp);
+    EXPECT_EQ(message.key, 27u);
 }
 
 }  // namespace

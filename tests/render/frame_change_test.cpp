@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -39,7 +40,8 @@ struct ChangeCase {
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
-class PartialFrame : public ::testing::TestWithParam<ChangeCase> {
+// A board of every kind of cell, drawn into the kept frame.
+class Board : public ::testing::Test {
 protected:
     void SetUp() override {
         fake_system::on_message_box([](const std::string&, const std::string&, platform::BoxIcon) {});
@@ -65,8 +67,15 @@ protected:
         menu_label_hover = 0;
         // With the shipped picture the frame is textured, as the game's is.
         ASSERT_EQ(std::system(DUDOVADO_BINARY_DIR "/tools/make-background backgr.tga > /dev/null"), 0);
-        ASSERT_TRUE(probe::open_test_window());
+        platform::Window* window = probe::open_test_window();
+        ASSERT_TRUE(window);
+        // On a larger screen the frame is drawn at the picture's own size.
+        platform::change_display_mode(800, 600);
         init_scene(800, 600);
+        int32_t pixel_width = 0;
+        int32_t pixel_height = 0;
+        platform::frame_size_in_pixels(window, pixel_width, pixel_height);
+        set_frame_pixels(pixel_width, pixel_height);
         resize_scene(800, 600);
         // Some cells of every kind before the change.
         left_click(0, 0);
@@ -74,16 +83,25 @@ protected:
         puzzle_right_up(cell_x(9), cell_y(9));
     }
     void TearDown() override {
+        platform::restore_display_mode();
         probe::close_test_window();
         fake_system::on_message_box({});
     }
-    static std::vector<uint8_t> frame() { return probe::read_pixels(0, 0, 800, 600); }
+    static std::vector<uint8_t> frame() { return probe::read_frame_pixels(); }
 };
+
+size_t differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t count = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) count += a[i] != b[i];
+    return count;
+}
+
+class PartialFrame : public Board, public ::testing::WithParamInterface<ChangeCase> {};
 
 // Over the last frame, the part that frame_change names, redrawn, equals
 // the whole frame of the new state, and differs from the last frame.
 TEST_P(PartialFrame, EqualsTheWholeFrame) {
-    ASSERT_TRUE(frame_kept());
+    ASSERT_TRUE(platform::frame_kept(probe::test_dc()));
     draw_scene();
     const std::vector<uint8_t> before = frame();
     const DrawnState shown = drawn_state();
@@ -95,11 +113,9 @@ TEST_P(PartialFrame, EqualsTheWholeFrame) {
     const std::vector<uint8_t> part = frame();
     draw_scene();
     const std::vector<uint8_t> whole = frame();
-    ASSERT_EQ(whole.size(), 800u * 600u * 3u);
+    ASSERT_FALSE(whole.empty());
     EXPECT_NE(whole, before);
-    size_t differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i) differing += part[i] != whole[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differing(part, whole), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PartialFrame,
@@ -130,9 +146,76 @@ INSTANTIATE_TEST_SUITE_P(Changes, PartialFrame,
                                            ChangeCase{"BorderCellBesideTheClues", [] { left_click(0, 4); }}),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+struct Element {
+    const char* name;
+    std::function<SceneRect()> rect;
+    std::function<void(bool changed)> set;  // the state before the change, or after it
+};
+
+void PrintTo(const Element& e, std::ostream* out) { *out << e.name; }
+
+class TightRect : public Board, public ::testing::WithParamInterface<Element> {};
+
+// The rectangle that the check takes for an element hugs what is drawn: the
+// same rectangle a tenth of a unit off in any direction, as if the element
+// were drawn there, leaves a stale strip of the last frame. At 800 x 600 a
+// tenth of a unit is under three pixels, within the rounding the check
+// allows for and the grid line over a cell's edge.
+TEST_P(TightRect, ATenthOfAUnitOffLeavesAStaleStrip) {
+    int32_t width = 0;
+    int32_t height = 0;
+    double aspect = 1;
+    scene_viewport(width, height, aspect);
+    if (height < 1080) GTEST_SKIP() << "frames of " << height << " rows";
+    const Element& element = GetParam();
+    element.set(false);
+    draw_scene();
+    const std::vector<uint8_t> before = frame();
+    element.set(true);
+    draw_scene();
+    const std::vector<uint8_t> whole = frame();
+    ASSERT_NE(differing(before, whole), 0u);
+    // The part drawn over the last frame.
+    const auto part_in = [&](const SceneRect& r) {
+        element.set(false);
+        draw_scene();
+        element.set(true);
+        draw_scene_part(scene_rect_pixels(r));
+        return frame();
+    };
+    const struct {
+        const char* way;
+        float dx, dy;
+    } offsets[] = {{"left", -0.1f, 0}, {"right", 0.1f, 0}, {"up", 0, 0.1f}, {"down", 0, -0.1f}};
+    for (const auto& o : offsets) {
+        SCOPED_TRACE(o.way);
+        SceneRect r = element.rect();
+        r.left += o.dx;
+        r.right += o.dx;
+        r.top += o.dy;
+        r.bottom += o.dy;
+        EXPECT_NE(differing(part_in(r), whole), 0u);
+    }
+    // Where the check puts it, nothing is stale.
+    EXPECT_EQ(differing(part_in(element.rect()), whole), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, TightRect,
+                         ::testing::Values(Element{"Cell", [] { return cell_rect(4, 5); },
+                                                   [](bool changed) {
+                                                       Cell& cell = puzzle.cells[cell_index(4, 5)];
+                                                       cell.state = changed ? Filled : Undecided;
+                                                       cell.color = 2;
+                                                   }},
+                                           Element{"Swatch", [] { return swatch_rect(); },
+                                                   [](bool changed) { current_color = changed ? 3 : 1; }},
+                                           Element{"MenuLabel", [] { return menu_label_rect(); },
+                                                   [](bool changed) { menu_label_hover = changed ? 1 : 0; }}),
+                         [](const ::testing::TestParamInfo<Element>& info) { return std::string(info.param.name); });
+
 // What shows nothing new asks for no frame; what changes more than cells,
 // swatch or label asks for a whole one.
-TEST_F(PartialFrame, ChangesOfKindsOtherThanCells) {
+TEST_F(Board, ChangesOfKindsOtherThanCells) {
     const struct {
         const char* name;
         std::function<void()> change;

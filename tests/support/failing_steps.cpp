@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/gl.h"
 
 namespace failing_steps {
@@ -13,9 +16,16 @@ namespace {
 
 Step failing = Step::None;
 
+// The library's own call, which must be there: a stand-in with nothing to
+// forward to would fail every test for a reason no test names.
 template <typename F>
 F real(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    void* address = dlsym(RTLD_NEXT, name);
+    if (!address) {
+        std::fprintf(stderr, "failing_steps: no %s after this executable's own\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(address);
 }
 
 }  // namespace
@@ -59,14 +69,14 @@ int SDL_GL_MakeCurrent(SDL_Window* window, SDL_GLContext context) {
 int SDL_GL_GetAttribute(SDL_GLattr attr, int* value) {
     static const auto next = failing_steps::real<int (*)(SDL_GLattr, int*)>("SDL_GL_GetAttribute");
     const int result = next(attr, value);
-    if (failing_steps::failing == Step::ChoosePixelFormat && attr == SDL_GL_DOUBLEBUFFER) *value = 0;
-    if (failing_steps::failing == Step::SetPixelFormat && attr == SDL_GL_DEPTH_SIZE) *value = 24;
+    if (failing_steps::failing == Step::NoDoubleBuffer && attr == SDL_GL_DOUBLEBUFFER) *value = 0;
+    if (failing_steps::failing == Step::NoOffscreenFrame && attr == SDL_GL_DEPTH_SIZE) *value = 24;
     return result;
 }
 
 GLenum APIENTRY glCheckFramebufferStatus(GLenum target) {
     static const auto next = failing_steps::real<GLenum(APIENTRY*)(GLenum)>("glCheckFramebufferStatus");
-    if (failing_steps::failing == Step::SetPixelFormat) return GL_FRAMEBUFFER_UNSUPPORTED;
+    if (failing_steps::failing == Step::NoOffscreenFrame) return GL_FRAMEBUFFER_UNSUPPORTED;
     return next(target);
 }
 

@@ -5,7 +5,7 @@
 
 namespace failing_steps {
 
-enum class Step { None, StartVideo, CreateWindow, ChoosePixelFormat, SetPixelFormat, CreateContext, MakeCurrent };
+enum class Step { None, StartVideo, CreateWindow, NoDoubleBuffer, NoOffscreenFrame, CreateContext, MakeCurrent };
 
 void fail(Step step);
 

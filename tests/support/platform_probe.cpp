@@ -8,10 +8,6 @@ namespace probe {
 
 namespace {
 
-int32_t ignore_messages(platform::Window*, const platform::Message&) { return 0; }
-
-platform::Context* test_context = nullptr;
-
 // Rows from the bottom, as GL counts them, turned top down.
 std::vector<uint8_t> read_frame(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frame_height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
@@ -32,25 +28,31 @@ std::vector<uint8_t> read_frame(int32_t x, int32_t y, int32_t width, int32_t hei
 
 platform::Window* open_test_window() {
     close_test_window();
-    if (!platform::start_video(ignore_messages)) return nullptr;
+    if (!platform::start_video()) return nullptr;
     platform::Window* window = platform::create_window("The Zemb - Dudovado Dozuruv", 800, 600);
     if (!window) return nullptr;
-    if (platform::create_context(window, test_context) != platform::ContextStep::Ready) return nullptr;
+    platform::DeviceContext* dc = platform::get_device_context(window);
+    platform::Context* context = nullptr;
+    if (platform::create_context(dc, context) != platform::ContextStep::Ready) return nullptr;
     platform::show_window(window);
     return window;
 }
 
+platform::DeviceContext* test_dc() {
+    platform::DeviceContext& dc = platform::backend().device_context;
+    return dc.taken ? &dc : nullptr;
+}
+
+// Everything but what the process keeps for good (handlers, the wake
+// event) and the choice of a stretched frame, which a test makes first.
 void close_test_window() {
     platform::Backend& bd = platform::backend();
-    if (test_context) platform::delete_context(test_context);
-    test_context = nullptr;
+    platform::delete_context(&bd.context);
     if (bd.window.sdl) SDL_DestroyWindow(bd.window.sdl);
-    const platform::WindowProc proc = bd.proc;
-    const Uint32 wake_event = bd.wake_event;
+    const platform::ProcessState process = bd.process;
     const bool stretched = bd.frame.stretched;
     bd = platform::Backend{};
-    bd.proc = proc;
-    bd.wake_event = wake_event;
+    bd.process = process;
     bd.frame.stretched = stretched;
 }
 
@@ -93,6 +95,12 @@ std::vector<uint8_t> read_pixels(int32_t x, int32_t y, int32_t width, int32_t he
         }
     }
     return pixels;
+}
+
+std::vector<uint8_t> read_frame_pixels() {
+    const platform::Backend& bd = platform::backend();
+    if (!bd.current || bd.frame.framebuffer == 0) return {};
+    return read_frame(0, 0, bd.frame.width, bd.frame.height, bd.frame.height);
 }
 
 int32_t depth_bits() {

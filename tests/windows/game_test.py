@@ -108,18 +108,19 @@ class Game:
         time.sleep(0.5)
 
     def escape(self, key="Escape"):
-        """Ends the game with the key held over a few frames, as a hand
-        presses it; Wine hands keys to the window with the focus."""
+        """Ends the game with the key held until it has ended, so that no
+        frame can miss it however slowly Wine draws; Wine hands keys to the
+        window with the focus."""
         window = windows_of(self.process.pid)
         if window:
             xdotool("windowfocus", "--sync", window)
         xdotool("keydown", key)
-        time.sleep(0.3)
-        xdotool("keyup", key)
         try:
             code = self.process.wait(timeout=15)
         except subprocess.TimeoutExpired:
             fail("%s did not end the game" % key)
+        finally:
+            xdotool("keyup", key)
         if code != 1:
             fail("exit code %d after %s, not 1" % (code, key))
 

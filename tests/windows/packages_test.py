@@ -82,17 +82,19 @@ def play(env, command, cwd, work, detached=False):
                                 text=True).stdout.split()
         if window:
             subprocess.run(["xdotool", "windowfocus", "--sync", window[-1]], check=True)
+        # Held until the game has ended, however slowly Wine draws. Wine's
+        # start returns once the game has started; the game is gone when its
+        # window is.
         subprocess.run(["xdotool", "keydown", "Escape"], check=True)
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "keyup", "Escape"], check=True)
-        # Wine's start returns once the game has started; the game is gone
-        # when its window is.
-        deadline = time.time() + 15
-        while subprocess.run(["xdotool", "search", "--name", "Dudovado Dozuruv$"], capture_output=True).stdout:
-            if time.time() > deadline:
-                fail("Escape did not end the game")
-            time.sleep(0.2)
-        return process.wait(timeout=15)
+        try:
+            deadline = time.time() + 15
+            while subprocess.run(["xdotool", "search", "--name", "Dudovado Dozuruv$"], capture_output=True).stdout:
+                if time.time() > deadline:
+                    fail("Escape did not end the game")
+                time.sleep(0.2)
+            return process.wait(timeout=15)
+        finally:
+            subprocess.run(["xdotool", "keyup", "Escape"], check=True)
     finally:
         if process.poll() is None:
             process.kill()

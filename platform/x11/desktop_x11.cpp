@@ -18,16 +18,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/backend.h"
 #include "platform/desktop.h"
@@ -36,25 +32,21 @@ namespace platform {
 
 namespace {
 
-struct XError {
-    bool pending = false;
-    Display* display = nullptr;
-    int code = 0;
-    int request = 0;
-    int minor = 0;
-    XID resource = 0;
-};
-XError recorded;
-bool connection_lost = false;
-
 // Xlib calls this with the connection in the middle of a request; any call
 // that talks to that connection from here can wait for itself for ever.
 // SDL's wait does not wake for an error, so an event does that.
 int record_error(Display* display, XErrorEvent* error) {
-    if (!recorded.pending) {
-        recorded = {true, display, error->error_code, error->request_code, error->minor_code, error->resourceid};
+    Backend& bd = backend();
+    DesktopState& d = bd.desktop;
+    if (!d.error_pending) {
+        d.error_pending = true;
+        d.error_display = display;
+        d.error_code = error->error_code;
+        d.error_request = error->request_code;
+        d.error_minor = error->minor_code;
+        d.error_resource = error->resourceid;
         SDL_Event wake{};
-        wake.type = backend().wake_event;
+        wake.type = bd.process.wake_event;
         if (wake.type != 0) SDL_PushEvent(&wake);
     }
     return 0;
@@ -66,11 +58,10 @@ int record_error(Display* display, XErrorEvent* error) {
 // SDL shows its message box from a child process of its own, which shares
 // this handler; that child, with SDL's threads left behind in the parent,
 // could wait for ever in the way out, so it leaves at once.
-const pid_t game_process = getpid();
-
 int lose_connection(Display* display) {
-    if (getpid() != game_process) _exit(1);
-    connection_lost = true;
+    DesktopState& d = backend().desktop;
+    if (getpid() != d.game_process) _exit(1);
+    d.connection_lost = true;
     std::fprintf(stderr, "Lost the connection to the X server %s.\n", DisplayString(display));
     std::exit(1);
 }
@@ -83,10 +74,21 @@ void watch_x_errors() {
     XSetIOErrorHandler(lose_connection);
 }
 
-bool x11_info(SDL_SysWMinfo& info) {
-    SDL_Window* window = backend().window.sdl;
+// The connection and the window, where the X11 driver has them; every
+// call below that talks to the server starts here.
+struct X11 {
+    Display* display = nullptr;
+    ::Window window = 0;
+    explicit operator bool() const { return display != nullptr; }
+};
+
+X11 x11() {
+    const Backend& bd = backend();
+    SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+    if (!bd.x11 || !bd.window.sdl || !SDL_GetWindowWMInfo(bd.window.sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
 }
 
 bool named(const char* variable) {
@@ -97,12 +99,12 @@ bool named(const char* variable) {
 // Newer servers name themselves with an extension; older ones (22.1) only
 // through the names of their outputs, which SDL makes its display names.
 bool server_is_xwayland() {
-    SDL_SysWMinfo info;
-    if (!x11_info(info)) return false;
+    const X11 x = x11();
+    if (!x) return false;
     int opcode = 0;
     int event = 0;
     int error = 0;
-    if (XQueryExtension(info.info.x11.display, "XWAYLAND", &opcode, &event, &error)) return true;
+    if (XQueryExtension(x.display, "XWAYLAND", &opcode, &event, &error)) return true;
     const char* name = SDL_GetDisplayName(std::max(0, SDL_GetWindowDisplayIndex(backend().window.sdl)));
     return name && std::strncmp(name, "XWAYLAND", 8) == 0;
 }
@@ -112,9 +114,9 @@ bool server_is_xwayland() {
 // leave a name behind whose window is gone, and asking that window would be
 // an error of the game's.
 bool window_manager_present() {
-    SDL_SysWMinfo info;
-    if (!x11_info(info)) return true;
-    Display* display = info.info.x11.display;
+    const X11 x = x11();
+    if (!x) return true;
+    Display* display = x.display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     Atom type = None;
@@ -131,6 +133,8 @@ bool window_manager_present() {
 
 }  // namespace
 
+namespace {
+
 // The drivers that show a window, in the order that fits the session: the
 // compositor wherever one is named, also where its X server is named too
 // (a compositor that scales windows scales its X clients' pictures, blurred
@@ -138,7 +142,7 @@ bool window_manager_present() {
 // server where that is all there is. SDL never settles on a driver outside
 // the list (its offscreen one shows nothing), so a session with neither
 // fails the step that needs a window.
-const char* desktop_drivers(bool& retry) {
+const char* drivers(bool& retry) {
     const bool x = named("DISPLAY");
     const bool wayland = named("WAYLAND_DISPLAY");
     retry = x || wayland;
@@ -149,12 +153,6 @@ const char* desktop_drivers(bool& retry) {
     // the session has a runtime folder for it.
     return named("XDG_RUNTIME_DIR") ? "x11,wayland" : "x11";
 }
-
-void desktop_before_video() {
-    if (named("DISPLAY")) watch_x_errors();
-}
-
-namespace {
 
 // libdecor, which SDL starts on Wayland, says on standard error that it
 // found no plugin where none is installed and falls back to no
@@ -168,16 +166,16 @@ bool decoration_notice(const char* line) {
 
 }  // namespace
 
-bool desktop_init_video() {
+bool start_quietly(bool (*start)()) {
     std::fflush(stderr);
     std::FILE* held = std::tmpfile();
     const int saved = held ? dup(STDERR_FILENO) : -1;
     if (saved < 0 || dup2(fileno(held), STDERR_FILENO) < 0) {
         if (saved >= 0) close(saved);
         if (held) std::fclose(held);
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return start();
     }
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool started = start();
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
@@ -192,29 +190,54 @@ bool desktop_init_video() {
 
 namespace {
 
-bool watching_screen = false;
-
 // A change of the screen's size (a monitor's mode changed, one plugged in
 // or out) shows as the root window's configuration. RandR's own events on
 // the root do not come through SDL's queue, and the root's mask keeps what
 // SDL asked for on it.
 void watch_screen_changes(Display* display) {
-    watching_screen = true;
+    backend().desktop.watching_screen = true;
     const ::Window root = DefaultRootWindow(display);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, root, &attributes)) return;
     XSelectInput(display, root, attributes.your_event_mask | StructureNotifyMask);
 }
 
+bool init_video() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+bool driver_is_x11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
 }  // namespace
 
-void desktop_after_video() {
-    if (!backend().x11) return;
+// A busy X server may refuse a connection for a moment (its queue of
+// connections not yet accepted is full): where the game chooses the
+// drivers, video start is tried again for a while.
+bool desktop_start_video() {
+    backend().desktop.game_process = getpid();
+    if (named("DISPLAY")) watch_x_errors();
+    bool started = false;
+    if (std::getenv("SDL_VIDEODRIVER")) {
+        started = start_quietly(init_video);
+    } else {
+        bool retry = false;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers(retry));
+        constexpr int attempts = 40;
+        constexpr Uint32 pause_ms = 50;
+        for (int attempt = 1; !started; ++attempt) {
+            started = start_quietly(init_video);
+            if (started || attempt == attempts || !retry) break;
+            SDL_Delay(pause_ms);
+        }
+    }
+    if (!started || !driver_is_x11()) return started;
     watch_x_errors();
     // A window destroyed by another client, or taken in by a window
     // manager, shows only as an X event; so do the screen's changes, which
     // are watched once the window gives the connection away.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
 }
 
 // The GL vendor library exports every entry point.
@@ -224,35 +247,36 @@ namespace {
 
 // GLX through its addresses, so that no GLX header meets SDL's GL names;
 // SDL draws on the X window itself, which is the GLX drawable.
-using CopySubBuffer = void (*)(Display* display, XID drawable, int x, int y, int width, int height);
-CopySubBuffer copy_sub_buffer = nullptr;
-
-}  // namespace
+using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
 
 // Mesa's software renderer, for one, sends the whole window to the X
 // server at every swap, but copies a part of the back buffer alone where
 // asked (GLX_MESA_copy_sub_buffer).
-bool desktop_can_present_part() {
-    static bool looked = false;
-    if (!looked && backend().x11 && backend().current) {
-        looked = true;
-        using QueryExtensions = const char* (*)(Display * display, int screen);
-        using CurrentDisplay = Display* (*)();
-        const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-        const auto current = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-        Display* display = query && current ? current() : nullptr;
-        const char* extensions = display ? query(display, DefaultScreen(display)) : nullptr;
-        if (extensions && std::strstr(extensions, "GLX_MESA_copy_sub_buffer"))
-            copy_sub_buffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    }
-    return copy_sub_buffer != nullptr;
+CopySubBuffer find_copy_sub_buffer() {
+    using QueryExtensions = const char* (*)(Display * display, int screen);
+    using CurrentDisplay = Display* (*)();
+    const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    const auto current = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    Display* display = query && current ? current() : nullptr;
+    const char* extensions = display ? query(display, DefaultScreen(display)) : nullptr;
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return nullptr;
+    return reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
 }
 
+}  // namespace
+
 // The copy flushes the blit before it.
-void desktop_present_part(int x, int y, int width, int height) {
-    SDL_SysWMinfo info;
-    if (!copy_sub_buffer || !x11_info(info)) return;
-    copy_sub_buffer(info.info.x11.display, info.info.x11.window, x, y, width, height);
+bool desktop_present_part(int x, int y, int width, int height) {
+    Backend& bd = backend();
+    DesktopState& d = bd.desktop;
+    if (!d.looked_for_part && bd.x11 && bd.current) {
+        d.looked_for_part = true;
+        d.copy_sub_buffer = find_copy_sub_buffer();
+    }
+    const X11 x11_now = x11();
+    if (!d.copy_sub_buffer || !x11_now) return false;
+    d.copy_sub_buffer(x11_now.display, x11_now.window, x, y, width, height);
+    return true;
 }
 
 // The X server of a Wayland compositor offers emulated modes whose outcome
@@ -268,13 +292,13 @@ bool desktop_manager_acts() { return !backend().x11 || window_manager_present();
 
 // SDL's own idea lags behind a window manager's frame.
 bool desktop_window_on_screen(int& x, int& y, int& width, int& height) {
-    SDL_SysWMinfo info;
-    if (!backend().x11 || !x11_info(info)) return false;
-    Display* display = info.info.x11.display;
+    const X11 x11_now = x11();
+    if (!x11_now) return false;
+    Display* display = x11_now.display;
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+    if (!XGetWindowAttributes(display, x11_now.window, &attributes)) return false;
     ::Window child = 0;
-    if (!XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child)) return false;
+    if (!XTranslateCoordinates(display, x11_now.window, attributes.root, 0, 0, &x, &y, &child)) return false;
     width = attributes.width;
     height = attributes.height;
     return true;
@@ -284,11 +308,11 @@ bool desktop_window_on_screen(int& x, int& y, int& width, int& height) {
 // Xinerama joins X screens there is no RandR, and its heads are the
 // monitors, with no primary and no names.
 bool desktop_monitors(std::vector<Monitor>& monitors, int32_t& primary, Pointer& pointer) {
-    SDL_SysWMinfo info;
-    if (!backend().x11 || !x11_info(info)) return false;
-    Display* display = info.info.x11.display;
+    const X11 x11_now = x11();
+    if (!x11_now) return false;
+    Display* display = x11_now.display;
     const ::Window root = DefaultRootWindow(display);
-    if (!watching_screen) watch_screen_changes(display);
+    if (!backend().desktop.watching_screen) watch_screen_changes(display);
     int major = 0;
     int minor = 0;
     int count = 0;
@@ -323,51 +347,16 @@ bool desktop_monitors(std::vector<Monitor>& monitors, int32_t& primary, Pointer&
     return true;
 }
 
-namespace {
-
-// The opener started last, until it has been waited for.
-pid_t opener = 0;
-
-void reap_opener() {
-    if (opener > 0 && waitpid(opener, nullptr, WNOHANG) != 0) opener = 0;
-}
-
-}  // namespace
-
-// SDL's own opener reports success whatever happens, even where no
-// xdg-open is installed. xdg-open ends at once with a failure where it
-// finds no browser; where one starts, xdg-open may wait for it to end, so
-// after a second of no answer the address counts as opened.
-bool desktop_open_address(const std::string& address) {
-    reap_opener();
-    char program[] = "xdg-open";
-    std::string argument = address;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, ::environ) != 0) return false;
-    constexpr int waits = 100;
-    const timespec pause{0, 10 * 1000 * 1000};
-    for (int i = 0; i < waits; ++i) {
-        int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0 && errno != EINTR) return false;
-        nanosleep(&pause, nullptr);
-    }
-    opener = child;
-    return true;
-}
-
 // A window manager that starts late frames the window as an ordinary one;
 // one that ends leaves it where its frame was. Both reparent the window.
 DesktopNews desktop_event(const SDL_Event& event) {
     const SDL_SysWMmsg* message = event.syswm.msg;
-    SDL_SysWMinfo info;
-    if (!message || message->subsystem != SDL_SYSWM_X11 || !x11_info(info)) return DesktopNews::Nothing;
+    const X11 x11_now = x11();
+    if (!message || message->subsystem != SDL_SYSWM_X11 || !x11_now) return DesktopNews::Nothing;
     const XEvent& x = message->msg.x11.event;
-    if (x.type == DestroyNotify && x.xdestroywindow.window == info.info.x11.window) return DesktopNews::WindowDestroyed;
-    if (x.type == ReparentNotify && x.xreparent.window == info.info.x11.window) return DesktopNews::ManagerChanged;
-    if (x.type == ConfigureNotify && x.xconfigure.window == DefaultRootWindow(info.info.x11.display))
+    if (x.type == DestroyNotify && x.xdestroywindow.window == x11_now.window) return DesktopNews::WindowDestroyed;
+    if (x.type == ReparentNotify && x.xreparent.window == x11_now.window) return DesktopNews::ManagerChanged;
+    if (x.type == ConfigureNotify && x.xconfigure.window == DefaultRootWindow(x11_now.display))
         return DesktopNews::ScreenChanged;
     return DesktopNews::Nothing;
 }
@@ -377,27 +366,32 @@ DesktopNews desktop_event(const SDL_Event& event) {
 // server has yet to send; that one shows as an expected error and a close
 // at the next poll.
 bool desktop_window_alive() {
-    SDL_SysWMinfo info;
-    if (!backend().x11 || !x11_info(info)) return true;
-    Display* display = info.info.x11.display;
+    const X11 x11_now = x11();
+    if (!x11_now) return true;
+    Display* display = x11_now.display;
     XEvent event;
-    if (!XCheckTypedWindowEvent(display, info.info.x11.window, DestroyNotify, &event)) return true;
+    if (!XCheckTypedWindowEvent(display, x11_now.window, DestroyNotify, &event)) return true;
     XPutBackEvent(display, &event);
     return false;
 }
 
-bool desktop_take_error(std::string& line) {
-    if (!recorded.pending) return false;
+// A signal first: an error that its close would only repeat is reported
+// at the next call.
+bool desktop_take_close(std::string& line) {
+    line.clear();
+    if (take_ending_signal()) return true;
+    DesktopState& d = backend().desktop;
+    if (!d.error_pending) return false;
     char text[160] = "";
-    XGetErrorText(recorded.display, recorded.code, text, sizeof text);
+    XGetErrorText(static_cast<Display*>(d.error_display), d.error_code, text, sizeof text);
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "X error: %s in request %d.%d on resource 0x%lx", text, recorded.request,
-                  recorded.minor, static_cast<unsigned long>(recorded.resource));
+    std::snprintf(buffer, sizeof buffer, "X error: %s in request %d.%d on resource 0x%lx", text, d.error_request,
+                  d.error_minor, d.error_resource);
     line = buffer;
-    recorded = XError{};
+    d.error_pending = false;
     return true;
 }
 
-bool desktop_connection_lost() { return connection_lost; }
+bool desktop_connection_lost() { return backend().desktop.connection_lost; }
 
 }  // namespace platform

@@ -17,15 +17,14 @@ namespace platform {
 
 namespace {
 
-volatile std::sig_atomic_t arrived = 0;
-int wake_pipe[2] = {-1, -1};
-
 // Only what is safe in a handler: a flag, and a byte for the thread below.
+// The record exists before any handler is installed.
 void note_signal(int) {
     const int saved = errno;
-    arrived = 1;
+    ProcessState& p = backend().process;
+    p.signal_arrived = 1;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(p.wake_pipe[1], &byte, 1);
     errno = saved;
 }
 
@@ -47,13 +46,13 @@ void wake_for_signals(int fd, Uint32 wake_event) {
 }  // namespace
 
 void catch_ending_signals() {
-    static bool caught = false;
-    if (caught) return;
-    caught = true;
-    if (pipe2(wake_pipe, O_CLOEXEC) != 0) return;
+    ProcessState& p = backend().process;
+    if (p.signals_caught) return;
+    p.signals_caught = true;
+    if (pipe2(p.wake_pipe, O_CLOEXEC) != 0) return;
     // A handler never waits on a full pipe: a byte already there wakes.
-    fcntl(wake_pipe[1], F_SETFL, fcntl(wake_pipe[1], F_GETFL) | O_NONBLOCK);
-    std::thread(wake_for_signals, wake_pipe[0], backend().wake_event).detach();
+    fcntl(p.wake_pipe[1], F_SETFL, fcntl(p.wake_pipe[1], F_GETFL) | O_NONBLOCK);
+    std::thread(wake_for_signals, p.wake_pipe[0], p.wake_event).detach();
     // A signal ignored already (nohup) stays so.
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction current {};
@@ -67,8 +66,9 @@ void catch_ending_signals() {
 }
 
 bool take_ending_signal() {
-    if (arrived == 0) return false;
-    arrived = 0;
+    ProcessState& p = backend().process;
+    if (p.signal_arrived == 0) return false;
+    p.signal_arrived = 0;
     return true;
 }
 

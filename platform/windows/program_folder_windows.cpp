@@ -1,4 +1,4 @@
-#include "platform/program_folder_windows.h"
+#include "platform/windows/program_folder_windows.h"
 
 #include <windows.h>
 

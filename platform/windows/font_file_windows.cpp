@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/font_file.h"
-#include "platform/program_folder_windows.h"
+#include "platform/windows/program_folder_windows.h"
 
 namespace platform {
 
