@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 
+#include "platform/buffer_age.h"
 #include "platform/desktop.h"
 #include "platform/gl.h"
 #include "platform/monitors.h"
@@ -51,6 +52,20 @@ struct Frame {
     int32_t height = 0;
     bool refused = false;    // tried once and refused: not tried again
     bool stretched = false;  // no frame of the picture's size: the game's size, stretched
+};
+
+// EGL's calls for presenting a part (SDL's Wayland driver draws through
+// EGL), looked up once per context; all null where the driver does not tell
+// a buffer's age or take the changed part with the swap.
+struct EglPresent {
+    bool looked = false;
+    void* (*current_display)() = nullptr;
+    void* (*current_surface)(int32_t which) = nullptr;
+    unsigned (*query_surface)(void* display, void* surface, int32_t attribute, int32_t* value) = nullptr;
+    unsigned (*swap_with_damage)(void* display, void* surface, const int32_t* rects, int32_t count) = nullptr;
+    // What each present changed of the frame on screen, in the window
+    // buffer's pixels as GL counts them.
+    PresentHistory history;
 };
 
 // What the desktop's own files keep (desktop_x11.cpp); the window
@@ -91,6 +106,7 @@ struct Backend {
     bool current = false;  // the context is current on the window
     Frame frame;
     bool framebuffers_loaded = false;
+    EglPresent egl;
     int32_t swap_interval = 0;
     bool swaps_paced = false;  // pacing is asked for after the first swap
     // The window buffer's size the driver has seen through a swap.
