@@ -1,7 +1,8 @@
 // The floor of the game's own stack: an SDL2 window with a GL context of
 // the game's kind, full screen, cleared once and swapped once, then left
 // standing until it is told to end. Whatever start-up time the game takes
-// beyond this program's is the game's own.
+// beyond this program's is the game's own. A button's release clears it to
+// another grey and swaps again: the floor of a click's time to the screen.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -23,12 +24,19 @@ int main(int, char**) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
     SDL_Event event;
+    bool light = true;
     while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
         // A compositor that lost the picture asks for it again.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            SDL_GL_SwapWindow(window);
+        const bool exposed = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED;
+        const bool released = event.type == SDL_MOUSEBUTTONUP;
+        if (!exposed && !released) continue;
+        if (released) {
+            light = !light;
+            const float grey = light ? 0.5f : 0.3f;
+            glClearColor(grey, grey, grey, 1.0f);
         }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -8,11 +8,15 @@
 # whole first picture (the screen still for a second), click to the painted
 # cell (the game paints at the release, Pattern at the press), CPU of all
 # threads per click, and memory 3 s after the start and after MINUTES of
-# clicks. The bare window is only started.
+# clicks. The bare window changes its grey at each release: its clicks are
+# the floor of a click's time to the screen.
 # Then the same starts and clicks natively on Wayland: weston nested in an
 # Xvfb of each size of --wayland-sizes, the programs started with no X
 # display, the probe reading and clicking weston's output on the outer
-# screen ("-" for none).
+# screen ("-" for none). There the game runs a second time as "offered":
+# with dudovado-egl-offer preloaded, which offers the buffer age and the
+# damage with the swap that Mesa's software rasteriser does not offer on
+# Wayland, so that the click's cost is seen where a driver offers them.
 # --baseline adds another build of the game to every round (an older
 # commit's, say), as another column.
 # --figures keeps each screen's raw figures in that folder.
@@ -48,7 +52,8 @@ while [ $# -gt 0 ]; do
 done
 probe=$build/bench/side/dudovado-screen-probe
 bare=$build/bench/side/dudovado-bare-window
-for f in "$probe" "$bare" "$game" "$build/tools/make-background"; do
+offer=$build/bench/side/libdudovado-egl-offer.so
+for f in "$probe" "$bare" "$offer" "$game" "$build/tools/make-background"; do
     [ -x "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
 done
 for tool in openbox dbus-run-session xprop xdotool xwininfo weston; do
@@ -178,15 +183,17 @@ for screen in $screens; do
         shift 2
         case $who in
         game) probe "$as" "$@" --at "$at" -- $launch "$game" ;;
+        offered) probe "$as" "$@" --at "$at" -- $launch LD_PRELOAD="$offer" "$game" ;;
         before) probe "$as" "$@" --at "$at" -- $launch "$baseline" ;;
-        bare) probe "$as" "$@" -- $launch "$bare" ;;
+        bare) probe "$as" "$@" --at "$at" -- $launch "$bare" ;;
         peer) probe "$as" "$@" --at-window 0.7,0.7 --paints-at press -- $launch "$peer" ;;
         esac
     }
-    who_all="game${baseline:+ before} bare${peer:+ peer}"
-    # The bare window has nothing to click; Pattern's window is found on
-    # the X server only.
-    clicked="game${baseline:+ before}"
+    offered=
+    [ "$kind" = x11 ] || offered=" offered"
+    who_all="game$offered${baseline:+ before} bare${peer:+ peer}"
+    # Pattern's window is found on the X server only.
+    clicked="game$offered${baseline:+ before} bare"
     [ "$kind" = wayland ] || clicked="$clicked${peer:+ peer}"
     # A start of each first, not counted, so that all meet a warm shader
     # cache and warm files.
