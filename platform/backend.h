@@ -9,7 +9,7 @@
 //   screen.cpp         taking the screen and giving it back
 //   frame.cpp          the GL context, the offscreen frame, presenting it
 //   desktop_*.cpp, signals_*.cpp   what this system needs beyond SDL
-//   presentation.cpp, monitors.cpp   the picture's and the monitors' arithmetic
+//   presentation.cpp, monitors.cpp, buffer_age.cpp   the picture's, the monitors' and the buffers' arithmetic
 // The message boxes and the browser (message_box_*.cpp, open_address_*.cpp)
 // are a library of their own, which tests replace.
 #pragma once
