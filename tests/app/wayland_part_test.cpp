@@ -9,6 +9,11 @@
 // just swapped: age 1). The stand-ins below offer both as that driver
 // behaves, and count the swaps; without the offer, every click is presented
 // whole, and the screen must be right all the same.
+//
+// And the first swap is not paced: SDL's paced swap on Wayland waits for the
+// compositor's word that the last frame was shown, which a compositor gives
+// no surface that has never had a buffer (sway never, weston only after
+// SDL has waited ten frames).
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -35,6 +40,7 @@ namespace {
 
 bool offer_damage = false;
 std::vector<std::array<int32_t, 4>> damage_swaps;  // the one rectangle of each
+std::vector<int> swap_intervals;                   // at each of SDL's swaps
 
 template <typename F>
 F real(const char* name) {
@@ -67,6 +73,12 @@ unsigned swap_with_damage(void* display, void* surface, const int32_t* rects, in
 }
 
 }  // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+    static const auto next = reinterpret_cast<void (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    swap_intervals.push_back(SDL_GL_GetSwapInterval());
+    next(window);
+}
 
 extern "C" void* SDL_GL_GetProcAddress(const char* proc) {
     const std::string name = proc;
@@ -161,6 +173,25 @@ TEST_P(WaylandPart, ClicksShowWhatAWholeFrameShows) {
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(puzzle.cells[cell_index(0, 0)].state, Filled);
     EXPECT_EQ(puzzle.cells[cell_index(9, 9)].state, Empty);
+}
+
+TEST(WaylandStart, FirstSwapUnpacedThenPaced) {
+    if (!std::getenv("DUDOVADO_SCREEN_DISPLAY")) GTEST_SKIP() << "not on the nested weston";
+    std::signal(SIGTERM, SIG_DFL);
+    fake_system::on_message_box({});
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    std::thread player([] {
+        settled_frames();
+        kill(getpid(), SIGTERM);
+    });
+    EXPECT_EQ(main_loop(window), 1);
+    player.join();
+    // The black swap at the show and the first frame at least.
+    ASSERT_GE(swap_intervals.size(), 2u);
+    EXPECT_EQ(swap_intervals.front(), 0);
+    // SDL paces swaps on Wayland itself, so the interval asked for holds.
+    for (size_t i = 1; i < swap_intervals.size(); ++i) EXPECT_NE(swap_intervals[i], 0) << "swap " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, WaylandPart,
