@@ -16,7 +16,10 @@
 # screen ("-" for none). There the game runs a second time as "offered":
 # with dudovado-egl-offer preloaded, which offers the buffer age and the
 # damage with the swap that Mesa's software rasteriser does not offer on
-# Wayland, so that the click's cost is seen where a driver offers them.
+# Wayland, so that the click's cost is seen where a driver offers them. On
+# X11 the game runs a second time as "whole", with dudovado-whole-present
+# preloaded, which hides GLX_MESA_copy_sub_buffer: every click presented
+# whole, as where the GL is not Mesa's.
 # --baseline adds another build of the game to every round (an older
 # commit's, say), as another column.
 # --figures keeps each screen's raw figures in that folder.
@@ -53,7 +56,8 @@ done
 probe=$build/bench/side/dudovado-screen-probe
 bare=$build/bench/side/dudovado-bare-window
 offer=$build/bench/side/libdudovado-egl-offer.so
-for f in "$probe" "$bare" "$offer" "$game" "$build/tools/make-background"; do
+whole=$build/bench/side/libdudovado-whole-present.so
+for f in "$probe" "$bare" "$offer" "$whole" "$game" "$build/tools/make-background"; do
     [ -x "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
 done
 for tool in openbox dbus-run-session xprop xdotool xwininfo weston; do
@@ -184,12 +188,13 @@ for screen in $screens; do
         case $who in
         game) probe "$as" "$@" --at "$at" -- $launch "$game" ;;
         offered) probe "$as" "$@" --at "$at" -- $launch LD_PRELOAD="$offer" "$game" ;;
+        whole) probe "$as" "$@" --at "$at" -- env LD_PRELOAD="$whole" "$game" ;;
         before) probe "$as" "$@" --at "$at" -- $launch "$baseline" ;;
         bare) probe "$as" "$@" --at "$at" -- $launch "$bare" ;;
         peer) probe "$as" "$@" --at-window 0.7,0.7 --paints-at press -- $launch "$peer" ;;
         esac
     }
-    offered=
+    offered=" whole"
     [ "$kind" = x11 ] || offered=" offered"
     who_all="game$offered${baseline:+ before} bare${peer:+ peer}"
     # Pattern's window is found on the X server only.
