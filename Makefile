@@ -12,6 +12,9 @@ PACKAGE_BUILD ?= $(BUILD)-package
 # `make windows` cross-builds the Windows game and its packages here; the
 # libraries it links are built below it, in deps/.
 WINDOWS_BUILD ?= $(BUILD)-windows
+# `make web` builds the game as a web page here; the libraries it links are
+# built below it, in deps/ (a link into the user's cache folder).
+WEB_BUILD ?= $(BUILD)-web
 FUZZ_SECONDS ?= 60
 
 # Stack use after return and initialisation order are off by default; the
@@ -27,7 +30,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization
 	LD_PRELOAD=$(CURDIR)/$(SANITIZE_BUILD)/libkeep-loaded.so
 
 .PHONY: all deps deps-run deps-test check-build check-package build run test format-check test-plain sanitize memcheck bench \
-	install package package-check windows windows-deps windows-test clean
+	install package package-check windows windows-deps windows-test web web-deps web-test clean
 
 all: build
 
@@ -53,16 +56,19 @@ check-package:
 # The builds are the configure presets of CMakePresets.json: default for
 # make and make run, check (everything, warnings as errors) for our own
 # checks, sanitize and testmode for the other two builds of make test.
-TEST_GOALS = test format-check test-plain sanitize memcheck bench package-check windows-test
+TEST_GOALS = test format-check test-plain sanitize memcheck bench package-check windows-test web-test
 PRESET = default
 build: $(if $(filter $(TEST_GOALS),$(MAKECMDGOALS)),deps-test,$(if $(filter run,$(MAKECMDGOALS)),deps-run,check-build))
 	cmake --preset $(PRESET) -B $(BUILD) $(CHECK_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test test-plain package-check windows-test: PRESET = check
-# The Windows tests of build/ run the programs of the Windows build.
-test test-plain package-check windows-test: CHECK_FLAGS = -DDUDOVADO_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD)
+test test-plain package-check windows-test web-test: PRESET = check
+# The Windows tests of build/ run the programs of the Windows build, the
+# web tests the site of the browser build.
+test test-plain package-check windows-test web-test: CHECK_FLAGS = -DDUDOVADO_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) \
+	-DDUDOVADO_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
 test windows-test: WINDOWS_CHECK_FLAGS = -DDUDOVADO_WERROR=ON
+test web-test: WEB_CHECK_FLAGS = -DDUDOVADO_WERROR=ON
 bench: CHECK_FLAGS = -DDUDOVADO_BENCH=ON
 
 # The game writes its puzzle files into the current directory, so it runs in
@@ -73,15 +79,16 @@ run: build
 	[ -f run/backgr.tga ] || $(BUILD)/tools/make-background run/backgr.tga
 	cd run && { ../$(BUILD)/shell/dudovado; [ $$? -eq 1 ]; }
 
-test: format-check test-plain sanitize memcheck windows-test
+test: format-check test-plain sanitize memcheck windows-test web-test
 
 # Every tracked C++ file as .clang-format lays it out.
 format-check: deps-test
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# The tests of the Windows build run in windows-test, once it is built.
+# The tests of the Windows and the browser builds run in windows-test and
+# web-test, once those are built.
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE windows
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(windows|web)$$'
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # with a bounded run of each fuzz target among its tests.
@@ -153,5 +160,29 @@ windows-deps:
 windows-test: windows build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
 
+# The game as a web page, built with Debian's Emscripten: the static site
+# $(WEB_BUILD)/site/ and $(WEB_BUILD)/dudovado-<version>-web.zip. SDL2,
+# FreeType and the GLU tessellator come from Debian's source packages and
+# are built once per machine and source version, in the user's cache
+# folder. make-background runs here, so it is built for this machine.
+# Debian's Emscripten finds the JavaScript modules of its link step and its
+# Python only through NODE_PATH and EMSDK_PYTHON.
+WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} EMSDK_PYTHON=$${EMSDK_PYTHON:-/usr/bin/python3}
+web: web-deps
+	mkdir -p $(WEB_BUILD)/host
+	$${CXX:-g++} -std=c++20 -O2 -Wall -Wextra -o $(WEB_BUILD)/host/make-background tools/make_background.cpp
+	JOBS=$(JOBS) scripts/build-web-deps $(WEB_BUILD)/deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DDUDOVADO_WEB_DEPS=$(CURDIR)/$(WEB_BUILD)/deps/prefix \
+		-DDUDOVADO_HOST_MAKE_BACKGROUND=$(CURDIR)/$(WEB_BUILD)/host/make-background \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DDUDOVADO_BENCH=OFF $(WEB_CHECK_FLAGS) $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-deps:
+	scripts/install-deps web
+
+# The site in headless Chromium, beside the Linux build's game.
+web-test: web build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^web$$'
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TESTMODE_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -20,6 +20,11 @@ namespace platform {
 // also Wayland), with whatever the desktop needs in place before and after.
 bool desktop_start_video();
 
+// The kind of GL context the desktop offers, asked for before the window
+// is made: the compatibility profile, or OpenGL ES where that is all there
+// is.
+void desktop_context_attributes();
+
 // The framebuffer entry points, once the context is current.
 bool desktop_load_gl();
 // Sends that part of the window's back buffer to the screen alone (rows

@@ -62,7 +62,10 @@ bool framebuffers_available() {
     bool& framebuffers_loaded = backend().framebuffers_loaded;
     if (framebuffers_loaded) return true;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool core = version && version[0] >= '3' && version[0] <= '9';
+    // OpenGL ES 3.0 and WebGL 2 ("OpenGL ES 3.0 (WebGL 2.0)") have them as
+    // GL 3.0 has.
+    const char* number = version && SDL_strncmp(version, "OpenGL ES ", 10) == 0 ? version + 10 : version;
+    const bool core = number && number[0] >= '3' && number[0] <= '9';
     if (!core && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) return false;
     framebuffers_loaded = desktop_load_gl();
     return framebuffers_loaded;

@@ -11,4 +11,9 @@ namespace platform {
 // cannot be made or entered.
 bool enter_player_folder();
 
+// Called once a file of the folder has been replaced: where the system
+// keeps the folder's files only as long as the program runs (a browser's
+// page), they are handed to its lasting storage. Nothing elsewhere.
+void keep_player_files();
+
 }  // namespace platform

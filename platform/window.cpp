@@ -207,7 +207,7 @@ Window* create_window(const char* caption, int32_t width, int32_t height) {
     // The request: double-buffered RGBA, 16 colour bits, 16 depth bits,
     // nothing else. SDL fixes the format when it creates the window.
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    desktop_context_attributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 0);

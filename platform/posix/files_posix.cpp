@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/player_folder.h"
 
 namespace platform {
 
@@ -97,6 +98,7 @@ bool replace_file(const std::string& name, const std::string& text, std::string&
         ::unlink(temporary.c_str());
         return refuse(why, std::strerror(error));
     }
+    keep_player_files();
     return true;
 }
 

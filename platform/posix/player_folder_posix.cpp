@@ -7,4 +7,7 @@ namespace platform {
 // runs where it was started.
 bool enter_player_folder() { return true; }
 
+// The disk keeps them.
+void keep_player_files() {}
+
 }  // namespace platform

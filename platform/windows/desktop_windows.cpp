@@ -12,6 +12,10 @@ namespace platform {
 
 bool desktop_start_video() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
+void desktop_context_attributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
 bool desktop_load_gl() { return glewInit() == GLEW_OK; }
 
 bool desktop_present_part(int, int, int, int) { return false; }

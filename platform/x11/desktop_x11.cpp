@@ -241,6 +241,10 @@ bool desktop_start_video() {
 }
 
 // The GL vendor library exports every entry point.
+void desktop_context_attributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
 bool desktop_load_gl() { return true; }
 
 namespace {

@@ -494,11 +494,12 @@ def test_make_settings(source):
     # Our own checks turn warnings into errors in every build they make;
     # whatever builds for everyone else leaves CMake's default, off.
     checks = configure_commands(source, "test")
-    # build, the sanitizer build, the test-mode build and the Windows build.
-    check(len(checks) == 4, "make test configures %d builds, not 4" % len(checks))
+    # build, the sanitizer build, the test-mode build, the Windows build and
+    # the browser build.
+    check(len(checks) == 5, "make test configures %d builds, not 5" % len(checks))
     for command, settings in checks:
         check(settings.get("DUDOVADO_WERROR") == "ON", "make test configures without DUDOVADO_WERROR=ON: " + command)
-    for goal in ("build", "install", "package", "windows"):
+    for goal in ("build", "install", "package", "windows", "web"):
         commands = configure_commands(source, goal)
         check(len(commands) == 1, "make %s configures %d builds, not 1" % (goal, len(commands)))
         for command, settings in commands:
