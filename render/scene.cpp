@@ -35,10 +35,14 @@ std::future<ScenePreparation> preparation;
 
 }  // namespace
 
+// The browser's build has no threads: there init_scene does the work. Where
+// no thread can be started, the work waits for init_scene to ask for it.
 void prepare_scene() {
-    preparation = std::async(std::launch::async, [] {
+#ifndef __EMSCRIPTEN__
+    preparation = std::async(std::launch::async | std::launch::deferred, [] {
         return ScenePreparation{decode_picture("backgr.tga"), open_font()};
     });
+#endif
 }
 
 void init_scene(int32_t width, int32_t height) {
