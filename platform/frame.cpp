@@ -368,7 +368,8 @@ bool whole_swap(DeviceContext* dc) {
 // The buffer EGL hands back is brought up to the frame where its age says
 // what it lacks, else the whole frame is copied into it; either way only
 // the part that changed since the last present is sent as damage. The
-// frame lies at rect, part at to; both are in GL's rows from the bottom.
+// picture is the frame's place on the window from the top, as
+// presentation_rect gives it; the part, to, is in GL's rows from the bottom.
 bool present_part_egl(DeviceContext* dc, const Frame& frame, const ScreenRect& picture, const ScreenRect& to,
                       int32_t window_width, int32_t window_height) {
     Backend& bd = backend();
