@@ -9,7 +9,7 @@
 //   screen.cpp         taking the screen and giving it back
 //   frame.cpp          the GL context, the offscreen frame, presenting it
 //   desktop_*.cpp, signals_*.cpp   what this system needs beyond SDL
-//   presentation.cpp, monitors.cpp   the picture's and the monitors' arithmetic
+//   presentation.cpp, monitors.cpp, buffer_age.cpp   the picture's, the monitors' and the buffers' arithmetic
 // The message boxes and the browser (message_box_*.cpp, open_address_*.cpp)
 // are a library of their own, which tests replace.
 #pragma once
@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 
+#include "platform/buffer_age.h"
 #include "platform/desktop.h"
 #include "platform/gl.h"
 #include "platform/monitors.h"
@@ -51,6 +52,20 @@ struct Frame {
     int32_t height = 0;
     bool refused = false;    // tried once and refused: not tried again
     bool stretched = false;  // no frame of the picture's size: the game's size, stretched
+};
+
+// EGL's calls for presenting a part (SDL's Wayland driver draws through
+// EGL), looked up once per context; all null where the driver does not tell
+// a buffer's age or take the changed part with the swap.
+struct EglPresent {
+    bool looked = false;
+    void* (*current_display)() = nullptr;
+    void* (*current_surface)(int32_t which) = nullptr;
+    unsigned (*query_surface)(void* display, void* surface, int32_t attribute, int32_t* value) = nullptr;
+    unsigned (*swap_with_damage)(void* display, void* surface, const int32_t* rects, int32_t count) = nullptr;
+    // What each present changed of the frame on screen, in the window
+    // buffer's pixels as GL counts them.
+    PresentHistory history;
 };
 
 // What the desktop's own files keep (desktop_x11.cpp); the window
@@ -91,7 +106,9 @@ struct Backend {
     bool current = false;  // the context is current on the window
     Frame frame;
     bool framebuffers_loaded = false;
+    EglPresent egl;
     int32_t swap_interval = 0;
+    bool swaps_paced = false;  // pacing is asked for after the first swap
     // The window buffer's size the driver has seen through a swap.
     int32_t buffer_width = 0;
     int32_t buffer_height = 0;

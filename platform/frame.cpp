@@ -1,4 +1,6 @@
 // The rendering context, the offscreen frame and its presentation.
+#include <cstring>
+
 #include "platform/backend.h"
 #include "platform/desktop.h"
 #include "platform/presentation.h"
@@ -6,6 +8,11 @@
 namespace platform {
 
 namespace {
+
+// EGL's own names, from its headers, which the Windows build lacks.
+constexpr int32_t egl_extensions = 0x3055;
+constexpr int32_t egl_draw = 0x3059;
+constexpr int32_t egl_buffer_age = 0x313D;  // EGL_EXT_buffer_age, EGL_KHR_partial_update
 
 // Copies and clears into the window's own buffer, unclipped by the
 // scissor that a part of a frame was drawn in; what the scene set stays.
@@ -115,6 +122,60 @@ int32_t pace_swaps() {
     return SDL_GL_GetSwapInterval();
 }
 
+// On Wayland a paced swap waits for the compositor's word that the last
+// frame was shown, and a wlroots compositor says nothing of a surface that
+// has never had a buffer: SDL then waits a second before the first frame.
+// The first swap is unpaced; pacing starts once the window shows a frame.
+void swap_window(SDL_Window* window) {
+    Backend& bd = backend();
+    SDL_GL_SwapWindow(window);
+    if (bd.swaps_paced) return;
+    bd.swaps_paced = true;
+    bd.swap_interval = pace_swaps();
+}
+
+// One name of a list of names separated by spaces, not a prefix of one.
+bool listed(const char* list, const char* name) {
+    const size_t length = std::strlen(name);
+    for (const char* p = list; p && *p;) {
+        while (*p == ' ') ++p;
+        const char* end = std::strchr(p, ' ');
+        const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (n == length && std::strncmp(p, name, n) == 0) return true;
+        p += n;
+    }
+    return false;
+}
+
+template <typename F>
+void look_up(F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+// SDL's Wayland driver draws through EGL, and EGL presents a part where the
+// driver tells how old the buffer it hands back is (what it holds is the
+// frame of that many swaps ago) and takes the changed part with the swap.
+bool egl_presents_part() {
+    Backend& bd = backend();
+    EglPresent& egl = bd.egl;
+    if (!egl.looked && bd.current && !bd.x11) {
+        egl.looked = true;
+        const char* (*query_string)(void* display, int32_t name) = nullptr;
+        look_up(egl.current_display, "eglGetCurrentDisplay");
+        look_up(egl.current_surface, "eglGetCurrentSurface");
+        look_up(egl.query_surface, "eglQuerySurface");
+        look_up(query_string, "eglQueryString");
+        void* display = egl.current_display && query_string ? egl.current_display() : nullptr;
+        const char* extensions = display ? query_string(display, egl_extensions) : nullptr;
+        const bool ages = listed(extensions, "EGL_EXT_buffer_age") || listed(extensions, "EGL_KHR_partial_update");
+        if (ages && listed(extensions, "EGL_KHR_swap_buffers_with_damage"))
+            look_up(egl.swap_with_damage, "eglSwapBuffersWithDamageKHR");
+        else if (ages && listed(extensions, "EGL_EXT_swap_buffers_with_damage"))
+            look_up(egl.swap_with_damage, "eglSwapBuffersWithDamageEXT");
+    }
+    return egl.swap_with_damage && egl.current_surface && egl.query_surface && egl.current_display;
+}
+
 bool format_obtained() {
     int double_buffer = 0;
     int red = 0;
@@ -218,7 +279,10 @@ void renew_window_buffer() {
     bd.buffer_height = height;
     WindowBufferDrawing drawing;
     drawing.clear_black();
-    SDL_GL_SwapWindow(bd.window.sdl);
+    swap_window(bd.window.sdl);
+    // The buffers are new, and none holds the frame.
+    forget_presents(bd.egl.history);
+    record_present(bd.egl.history, {0, 0, width, height});
 }
 
 ContextStep create_context(DeviceContext* dc, Context*& context) {
@@ -235,7 +299,8 @@ ContextStep create_context(DeviceContext* dc, Context*& context) {
     SDL_GL_MakeCurrent(window->sdl, nullptr);
     if (SDL_GL_MakeCurrent(window->sdl, sdl) != 0) return ContextStep::MakeCurrent;
     bd.current = true;
-    bd.swap_interval = pace_swaps();
+    SDL_GL_SetSwapInterval(0);
+    bd.swaps_paced = false;
     SDL_GL_GetDrawableSize(window->sdl, &bd.buffer_width, &bd.buffer_height);
     if (!format_obtained()) return ContextStep::NoDoubleBuffer;
     int depth = 0;
@@ -252,6 +317,7 @@ void delete_context(Context* context) {
     if (bd.current) release_frame();
     if (bd.window.sdl) SDL_GL_MakeCurrent(bd.window.sdl, nullptr);
     bd.current = false;
+    bd.egl = EglPresent{};
     SDL_GL_DeleteContext(context->sdl);
     context->sdl = nullptr;
 }
@@ -274,8 +340,10 @@ void swap_buffers(DeviceContext* dc) {
     const bool renewed = width != bd.buffer_width || height != bd.buffer_height;
     bd.buffer_width = width;
     bd.buffer_height = height;
+    if (renewed) forget_presents(bd.egl.history);
+    record_present(bd.egl.history, {0, 0, width, height});
     if (bd.frame.framebuffer == 0) {
-        SDL_GL_SwapWindow(window->sdl);
+        swap_window(window->sdl);
         // The frame went to a buffer the driver may have kept at its old
         // size: it has to be drawn again, which only the loop can do.
         if (renewed) bd.redraw_due = true;
@@ -285,7 +353,7 @@ void swap_buffers(DeviceContext* dc) {
     // its old size only takes the same frame again.
     for (int times = renewed ? 2 : 1; times > 0; --times) {
         present(bd.frame, width, height);
-        SDL_GL_SwapWindow(window->sdl);
+        swap_window(window->sdl);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, bd.frame.framebuffer);
 }
@@ -295,6 +363,35 @@ namespace {
 bool whole_swap(DeviceContext* dc) {
     swap_buffers(dc);
     return false;
+}
+
+// The buffer EGL hands back is brought up to the frame where its age says
+// what it lacks, else the whole frame is copied into it; either way only
+// the part that changed since the last present is sent as damage. The
+// picture is the frame's place on the window from the top, as
+// presentation_rect gives it; the part, to, is in GL's rows from the bottom.
+bool present_part_egl(DeviceContext* dc, const Frame& frame, const ScreenRect& picture, const ScreenRect& to,
+                      int32_t window_width, int32_t window_height) {
+    Backend& bd = backend();
+    EglPresent& egl = bd.egl;
+    void* display = egl.current_display();
+    void* surface = egl.current_surface(egl_draw);
+    int32_t age = 0;
+    if (!egl.query_surface(display, surface, egl_buffer_age, &age)) age = 0;
+    const ScreenRect frame_rect{picture.x, window_height - picture.y - picture.height, frame.width, frame.height};
+    ScreenRect copy;
+    const bool partial = stale_part(egl.history, age, to, copy) && bounding_rect(copy, frame_rect) == frame_rect;
+    if (partial) {
+        WindowBufferDrawing drawing;
+        drawing.blit(frame, {copy.x - frame_rect.x, copy.y - frame_rect.y, copy.width, copy.height}, copy, false);
+    } else {
+        present(frame, window_width, window_height);
+    }
+    const int32_t damage[4] = {to.x, to.y, to.width, to.height};
+    if (!egl.swap_with_damage(display, surface, damage, 1)) return whole_swap(dc);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+    record_present(egl.history, to);
+    return partial;
 }
 
 }  // namespace
@@ -317,6 +414,7 @@ bool swap_buffers_part(DeviceContext* dc, int32_t left, int32_t bottom, int32_t 
         rect.height != frame.height)
         return whole_swap(dc);
     const ScreenRect to{rect.x + left, window_height - rect.y - rect.height + bottom, width, height};
+    if (egl_presents_part()) return present_part_egl(dc, frame, rect, to, window_width, window_height);
     bool presented = false;
     {
         WindowBufferDrawing drawing;

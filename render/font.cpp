@@ -325,10 +325,12 @@ void upload_font(const FontGeometry& font) {
     std::copy(std::begin(font.metrics), std::end(font.metrics), glyph_metrics);
 }
 
-void build_font() {
+void build_font() { build_font(open_font()); }
+
+void build_font(FontGeometry opened) {
     // The last context's buffer went with it.
     font_buffer = 0;
-    geometry = open_font();
+    geometry = std::move(opened);
     upload_font(geometry);
 }
 

@@ -98,6 +98,17 @@ DrawnState drawn_state() {
 FrameChange frame_change(const DrawnState& before, const DrawnState& now) {
     FrameChange change;
     if (before == now) return change;
+    // On a menu page the pointer moving onto or off a button changes that
+    // button's colour alone.
+    DrawnState hovered = before;
+    hovered.hover_command = now.hover_command;
+    if (now.game_mode == 0 && hovered == now) {
+        for (const Button& b : buttons)
+            if ((b.command == before.hover_command || b.command == now.hover_command) &&
+                (b.page == 0 || b.page == now.menu_page))
+                add(change.part, scene_rect_pixels(text_rect(b.label.c_str(), b.x, b.y, menu_depth)));
+        return change;
+    }
     // In the puzzle view a click or a drag changes cells, the swatch or the
     // label; anything else redraws the whole frame.
     const bool same_board = now.game_mode == 1 && before.game_mode == now.game_mode &&

@@ -188,12 +188,12 @@ SceneRect swatch_rect() {
 
 // print_text puts the baseline 0.8 below the origin and the glyphs' fronts
 // 0.01 in front of the plane, their backs in it.
-SceneRect menu_label_rect() {
-    SceneRect r{menu_label_x, menu_label_y, menu_label_x, menu_label_y, -menu_depth, 0.01f};
-    const float baseline = menu_label_y - 0.8f;
-    float pen = menu_label_x;
+SceneRect text_rect(const char* text, float x, float y, float depth) {
+    SceneRect r{x, y, x, y, -depth, 0.01f};
+    const float baseline = y - 0.8f;
+    float pen = x;
     bool first = true;
-    for (const char* c = menu_label; *c; ++c) {
+    for (const char* c = text; *c; ++c) {
         const GlyphMetrics& m = glyph_metrics[static_cast<unsigned char>(*c)];
         const float left = pen + m.origin_x;
         const float top = baseline + m.origin_y;
@@ -208,6 +208,8 @@ SceneRect menu_label_rect() {
     }
     return r;
 }
+
+SceneRect menu_label_rect() { return text_rect(menu_label, menu_label_x, menu_label_y, menu_depth); }
 
 void draw_current_color() {
     gfx::push_matrix();

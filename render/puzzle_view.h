@@ -17,7 +17,10 @@ struct SceneRect {
 };
 SceneRect cell_rect(int32_t row, int32_t column);
 SceneRect swatch_rect();
-// The glyphs' boxes of "Menu"; needs the font's metrics.
+// The glyphs' boxes of a text that print_text draws left-aligned at (x, y)
+// of the plane at depth; needs the font's metrics.
+SceneRect text_rect(const char* text, float x, float y, float depth);
+// The glyphs' boxes of "Menu".
 SceneRect menu_label_rect();
 
 // Grid lines, clues, cells, swatch, label: in this order, because where two

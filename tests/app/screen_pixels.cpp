@@ -3,9 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
+
 std::vector<uint32_t> screen_pixels() {
     std::vector<uint32_t> pixels;
-    Display* display = XOpenDisplay(nullptr);
+    // A compositor's output is read from the X server it is nested in.
+    Display* display = XOpenDisplay(std::getenv("DUDOVADO_SCREEN_DISPLAY"));
     if (!display) return pixels;
     const int screen = DefaultScreen(display);
     const int width = DisplayWidth(display, screen);

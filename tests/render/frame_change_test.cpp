@@ -36,7 +36,15 @@ void left_click(int32_t r, int32_t c) {
 struct ChangeCase {
     const char* name;
     std::function<void()> change;
+    std::function<void()> before = [] {};  // the state of the last frame, from the board's
 };
+
+// The main menu with the pointer on the button of that command, or on none.
+void menu_hovering(int32_t command) {
+    game_mode = 0;
+    menu_page = 0;
+    hover_command = command;
+}
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
@@ -102,6 +110,7 @@ class PartialFrame : public Board, public ::testing::WithParamInterface<ChangeCa
 // the whole frame of the new state, and differs from the last frame.
 TEST_P(PartialFrame, EqualsTheWholeFrame) {
     ASSERT_TRUE(platform::frame_kept(probe::test_dc()));
+    GetParam().before();
     draw_scene();
     const std::vector<uint8_t> before = frame();
     const DrawnState shown = drawn_state();
@@ -118,33 +127,40 @@ TEST_P(PartialFrame, EqualsTheWholeFrame) {
     EXPECT_EQ(differing(part, whole), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PartialFrame,
-                         ::testing::Values(ChangeCase{"PaintOneCell", [] { left_click(4, 5); }},
-                                           ChangeCase{"ClearAPaintedCell", [] { left_click(0, 0); }},
-                                           ChangeCase{"CrossOutOneCell",
-                                                      [] {
-                                                          puzzle_right_down(cell_x(3), cell_y(7));
-                                                          puzzle_right_up(cell_x(3), cell_y(7));
-                                                      }},
-                                           ChangeCase{"CellsInFarCorners",
-                                                      [] {
-                                                          left_click(0, 9);
-                                                          left_click(9, 0);
-                                                      }},
-                                           ChangeCase{"PreviewOfADrag",
-                                                      [] {
-                                                          puzzle_left_down(cell_x(2), cell_y(2));
-                                                          puzzle_mouse_move(cell_x(6), cell_y(5));
-                                                      }},
-                                           // The pick of a clue's colour changes the swatch.
-                                           ChangeCase{"PickAClueColour",
-                                                      [] {
-                                                          puzzle_left_down(mouse_x(grid_left - 0.5f - clue_gap),
-                                                                           mouse_y(grid_top - 0.5f));
-                                                      }},
-                                           ChangeCase{"MenuLabelHovered", [] { puzzle_mouse_move(40, 20); }},
-                                           ChangeCase{"BorderCellBesideTheClues", [] { left_click(0, 4); }}),
-                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PartialFrame,
+    ::testing::Values(ChangeCase{"PaintOneCell", [] { left_click(4, 5); }},
+                      ChangeCase{"ClearAPaintedCell", [] { left_click(0, 0); }},
+                      ChangeCase{"CrossOutOneCell",
+                                 [] {
+                                     puzzle_right_down(cell_x(3), cell_y(7));
+                                     puzzle_right_up(cell_x(3), cell_y(7));
+                                 }},
+                      ChangeCase{"CellsInFarCorners",
+                                 [] {
+                                     left_click(0, 9);
+                                     left_click(9, 0);
+                                 }},
+                      ChangeCase{"PreviewOfADrag",
+                                 [] {
+                                     puzzle_left_down(cell_x(2), cell_y(2));
+                                     puzzle_mouse_move(cell_x(6), cell_y(5));
+                                 }},
+                      // The pick of a clue's colour changes the swatch.
+                      ChangeCase{
+                          "PickAClueColour",
+                          [] { puzzle_left_down(mouse_x(grid_left - 0.5f - clue_gap), mouse_y(grid_top - 0.5f)); }},
+                      ChangeCase{"MenuLabelHovered", [] { puzzle_mouse_move(40, 20); }},
+                      ChangeCase{"BorderCellBesideTheClues", [] { left_click(0, 4); }},
+                      ChangeCase{"MenuButtonHovered", [] { hover_command = Solve; }, [] { menu_hovering(no_button); }},
+                      ChangeCase{"HoverToAnotherButton", [] { hover_command = Exit; }, [] { menu_hovering(Generate); }},
+                      ChangeCase{"HoverOffTheButtons", [] { hover_command = no_button; }, [] { menu_hovering(About); }},
+                      ChangeCase{"OptionsPageButtonHovered", [] { hover_command = Color; },
+                                 [] {
+                                     menu_hovering(no_button);
+                                     menu_page = 5;
+                                 }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 struct Element {
     const char* name;
@@ -245,6 +261,17 @@ TEST_F(Board, ChangesOfKindsOtherThanCells) {
         EXPECT_EQ(change.any(), c.any);
         EXPECT_EQ(change.whole, c.whole);
     }
+}
+
+// On a menu page a hover that shows nothing draws nothing, and a hover
+// that comes with more than itself draws the whole frame.
+TEST_F(Board, MenuHoverBeyondOneButton) {
+    menu_hovering(no_button);
+    const DrawnState main_menu = drawn_state();
+    hover_command = Color;  // a button of the Options page only
+    EXPECT_FALSE(frame_change(main_menu, drawn_state()).any());
+    menu_page = 5;
+    EXPECT_TRUE(frame_change(main_menu, drawn_state()).whole);
 }
 
 }  // namespace
