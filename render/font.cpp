@@ -325,12 +325,10 @@ void upload_font(const FontGeometry& font) {
     std::copy(std::begin(font.metrics), std::end(font.metrics), glyph_metrics);
 }
 
-void build_font() { build_font(open_font()); }
-
-void build_font(FontGeometry opened) {
+void build_font() {
     // The last context's buffer went with it.
     font_buffer = 0;
-    geometry = std::move(opened);
+    geometry = open_font();
     upload_font(geometry);
 }
 

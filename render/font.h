@@ -54,8 +54,6 @@ void upload_font(const FontGeometry& font);
 // The face opened and the metrics uploaded, with a current GL context;
 // print_text builds and uploads the solids it meets.
 void build_font();
-// The same with a face that open_font opened.
-void build_font(FontGeometry opened);
 // printf-style; draws at the current origin in the current colour, with the
 // baseline 0.8 below it and the glyph fronts 0.01 in front of it. The
 // formatted text must stay below 256 characters.

@@ -1,8 +1,5 @@
 #include "render/scene.h"
 
-#include <future>
-#include <optional>
-
 #include "model/layout.h"
 #include "platform/gl.h"
 #include "render/font.h"
@@ -26,35 +23,13 @@ void set_projection(int32_t width, int32_t height) {
                                          static_cast<double>(0.1f), 100.0));
 }
 
-// What the set-up needs no GL context for, begun by prepare_scene.
-struct ScenePreparation {
-    DecodedPicture picture;
-    FontGeometry font;
-};
-std::future<ScenePreparation> preparation;
-
 }  // namespace
 
-// The browser's build has no threads: there init_scene does the work. Where
-// no thread can be started, the work waits for init_scene to ask for it.
-void prepare_scene() {
-#ifndef __EMSCRIPTEN__
-    preparation = std::async(std::launch::async | std::launch::deferred, [] {
-        return ScenePreparation{decode_picture("backgr.tga"), open_font()};
-    });
-#endif
-}
-
 void init_scene(int32_t width, int32_t height) {
-    std::optional<ScenePreparation> prepared;
-    if (preparation.valid()) prepared = preparation.get();
     // Without shaders nothing is drawn but the clear; start-up goes on.
     gfx::start();
     // Without a picture the background is plain white; start-up goes on.
-    if (prepared)
-        load_background_texture(std::move(prepared->picture));
-    else
-        load_background_texture();
+    load_background_texture();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     // Strictly nearer only: where two primitives share a depth the one drawn
@@ -62,10 +37,7 @@ void init_scene(int32_t width, int32_t height) {
     glDepthFunc(GL_LESS);
     glEnable(GL_DEPTH_TEST);
     set_projection(width, height);
-    if (prepared)
-        build_font(std::move(prepared->font));
-    else
-        build_font();
+    build_font();
 }
 
 void set_frame_pixels(int32_t width, int32_t height) {

@@ -6,15 +6,8 @@
 
 #include "render/frame_change.h"
 
-// What init_scene needs no GL context for, the background picture's
-// decoding and the face's lookup with its metrics, begun on a thread of its
-// own as the program starts, while SDL and the driver start; init_scene
-// waits for it. The files are read in the same order, and a bad picture's
-// boxes show where they always have, from init_scene.
-void prepare_scene();
 // Once, with the client size, when the context has become current: loads
-// the background texture and builds the font, from what prepare_scene
-// prepared where it was called, else by itself.
+// the background texture and builds the font.
 void init_scene(int32_t width, int32_t height);
 void resize_scene(int32_t width, int32_t height);
 // The size in pixels of the frame drawn for the client size that

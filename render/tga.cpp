@@ -14,17 +14,11 @@ Image background_image;
 
 namespace {
 
-// Where a decoding that is not to show its boxes keeps what they would say.
-thread_local std::vector<PictureReport>* kept_reports = nullptr;
-
 constexpr uint8_t uncompressed_header[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr uint8_t rle_header[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 void report(const char* text, const char* caption = "ERROR") {
-    if (kept_reports)
-        kept_reports->push_back({text, caption});
-    else
-        platform::show_message_box(text, caption, platform::BoxIcon::None);
+    platform::show_message_box(text, caption, platform::BoxIcon::None);
 }
 
 bool fail(std::FILE* file, const char* text) {
@@ -136,24 +130,8 @@ bool read_rle_tga(Image& image, std::FILE* file) {
     return true;
 }
 
-DecodedPicture decode_picture(const char* name) {
-    DecodedPicture picture;
-    kept_reports = &picture.reports;
-    picture.loaded = load_tga(picture.image, name);
-    kept_reports = nullptr;
-    return picture;
-}
-
-int load_background_texture() { return load_background_texture(decode_picture("backgr.tga")); }
-
-int load_background_texture(DecodedPicture picture) {
-    for (const PictureReport& r : picture.reports)
-        platform::show_message_box(r.text, r.caption, platform::BoxIcon::None);
-    // Decoded in place, the picture would have left the texture name alone.
-    const uint32_t texture_id = background_image.texture_id;
-    background_image = std::move(picture.image);
-    background_image.texture_id = texture_id;
-    if (!picture.loaded) return 0;
+int load_background_texture() {
+    if (!load_tga(background_image, "backgr.tga")) return 0;
     // The texture keeps the colour only, and GL_RGB from GL_RGB bytes is the
     // one upload every target takes: a 32-bit picture drops its alpha here.
     uint8_t* pixels = background_image.pixels.get();

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
 struct Image {
     // width * height pixels of bits_per_pixel / 8 bytes in R, G, B (, A)
@@ -31,20 +29,3 @@ bool read_rle_tga(Image& image, std::FILE* file);
 // Loads "backgr.tga" from the working directory into background_image and
 // makes it the current context's texture: 1 on success, 0 without one.
 int load_background_texture();
-
-// A message box the decoder did not show.
-struct PictureReport {
-    std::string text;
-    std::string caption;
-};
-// A picture decoded on a thread that shows no message box and has no GL
-// context: what the boxes would have told the user is kept, in order.
-struct DecodedPicture {
-    Image image;
-    bool loaded = false;
-    std::vector<PictureReport> reports;
-};
-DecodedPicture decode_picture(const char* name);
-// The boxes of the decoding shown now, then the picture made background_image
-// and the current context's texture, as load_background_texture does.
-int load_background_texture(DecodedPicture picture);

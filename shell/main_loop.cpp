@@ -60,7 +60,6 @@ void draw_changed_frame() {
 platform::Window* start_game() {
     quit_posted = false;
     loop = LoopState{};
-    prepare_scene();
     if (!platform::start_video()) {
         startup_failed("Failed To Register The Window Class.");
         return nullptr;
