@@ -1,9 +1,10 @@
-// What this system's desktop needs beyond SDL: desktop_x11.cpp and
-// signals_posix.cpp where the window system is X11 or Wayland,
-// desktop_windows.cpp and signals_windows.cpp on Windows. Each call says
-// what the shared code does with its answer, so that a system with nothing
-// to add answers plainly. On X11 systems the calls act only while the X11
-// driver is in use, except where told.
+// What this system's desktop needs beyond SDL: x11/desktop_x11.cpp and
+// posix/signals_posix.cpp where the window system is X11 or Wayland,
+// windows/desktop_windows.cpp and windows/signals_windows.cpp on Windows,
+// emscripten/desktop_emscripten.cpp in the browser. Each call says what the
+// shared code does with its answer, so that a system with nothing to add
+// answers plainly. On X11 systems the calls act only while the X11 driver
+// is in use, except where told.
 #pragma once
 
 #include <SDL.h>
