@@ -36,6 +36,25 @@ public:
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    // Black around the picture only: the blit covers the picture, and the
+    // software renderer pays for every pixel cleared.
+    void clear_black_around(const ScreenRect& picture, int32_t width, int32_t height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glEnable(GL_SCISSOR_TEST);
+        const int32_t right = picture.x + picture.width;
+        const int32_t top = picture.y + picture.height;
+        const ScreenRect bars[4] = {{0, 0, picture.x, height},
+                                    {right, 0, width - right, height},
+                                    {picture.x, 0, picture.width, picture.y},
+                                    {picture.x, top, picture.width, height - top}};
+        for (const ScreenRect& bar : bars) {
+            if (bar.width <= 0 || bar.height <= 0) continue;
+            glScissor(bar.x, bar.y, bar.width, bar.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     // Blits the frame's rectangle into the window's at another.
     void blit(const Frame& frame, const ScreenRect& from, const ScreenRect& to, bool filtered) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
@@ -199,10 +218,10 @@ void present(const Frame& frame, int32_t width, int32_t height) {
     const ScreenRect whole{0, 0, frame.width, frame.height};
     if (width == frame.width && height == frame.height) return drawing.blit(frame, whole, whole, false);
     const ScreenRect rect = presentation_rect(width, height, frame.width, frame.height);
-    drawing.clear_black();
     const bool same = rect.width == frame.width && rect.height == frame.height;
     // GL counts rows from the bottom.
     const ScreenRect to{rect.x, height - rect.y - rect.height, rect.width, rect.height};
+    drawing.clear_black_around(to, width, height);
     drawing.blit(frame, whole, to, !same);
 }
 

@@ -3,7 +3,6 @@
 // pointer (xdotool) reaches the cells and the Menu corner where the
 // stretched picture shows them.
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 
 #include "model/layout.h"
 #include "model/puzzle.h"
+#include "platform/gl.h"
 #include "platform/presentation.h"
 #include "platform/system.h"
 #include "render/scene.h"
@@ -22,6 +22,7 @@
 #include "shell/menu.h"
 #include "shell/test_main_loop.h"
 #include "shell/window_proc.h"
+#include "tests/app/screen_pixels.h"
 #include "tests/support/fake_system.h"
 #include "tests/support/platform_probe.h"
 
@@ -137,6 +138,37 @@ TEST_F(LargeScreen, FailedSwitchFillsTheScreenAndTheGameCarriesOn) {
     EXPECT_EQ(frames_drawn, 1u);
     EXPECT_FALSE(probe::holds_display());
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+}
+
+// A whole frame makes the bars black whatever the window's buffer held
+// before (a driver may hand back any buffer), and covers the picture.
+TEST_F(LargeScreen, WholeFrameBlackensTheBarsOfAnyBuffer) {
+    run_until("the first frames", [n = 0]() mutable { return ++n > 3; });
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    draw_scene();
+    platform::swap_buffers(window_dc);
+    glFinish();
+    const std::vector<uint32_t> pixels = screen_pixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(screen.x) * static_cast<size_t>(screen.y));
+    size_t red = 0;
+    size_t bars_not_black = 0;
+    for (int32_t y = 0; y < screen.y; ++y) {
+        for (int32_t x = 0; x < screen.x; ++x) {
+            const uint32_t pixel =
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(screen.x) + static_cast<size_t>(x)] & 0xffffffu;
+            if (pixel == 0xff0000u) ++red;
+            const bool in_picture =
+                x >= picture.x && x < picture.x + picture.width && y >= picture.y && y < picture.y + picture.height;
+            if (!in_picture && pixel != 0) ++bars_not_black;
+        }
+    }
+    EXPECT_EQ(red, 0u);
+    EXPECT_EQ(bars_not_black, 0u);
 }
 
 // Moves and clicks where the picture shows the Menu corner's edge and a
