@@ -46,12 +46,20 @@ struct Context {
 // the context.
 struct Frame {
     GLuint framebuffer = 0;
-    GLuint colour = 0;
+    GLuint colour = 0;  // a texture, so that it can be drawn onto the window
     GLuint depth = 0;
     int32_t width = 0;
     int32_t height = 0;
     bool refused = false;    // tried once and refused: not tried again
     bool stretched = false;  // no frame of the picture's size: the game's size, stretched
+};
+
+// The program that copies the frame onto the window by drawing it; made at
+// the first copy, its names belong to the context.
+struct FrameCopy {
+    GLuint program = 0;
+    GLuint corners = 0;   // the buffer of the quad's four corners
+    bool failed = false;  // no program: the driver's blit copies instead
 };
 
 // EGL's calls for presenting a part (SDL's Wayland driver draws through
@@ -105,6 +113,7 @@ struct Backend {
     Context context;       // sdl is null while there is none
     bool current = false;  // the context is current on the window
     Frame frame;
+    FrameCopy frame_copy;
     bool framebuffers_loaded = false;
     EglPresent egl;
     int32_t swap_interval = 0;

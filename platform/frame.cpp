@@ -14,6 +14,174 @@ constexpr int32_t egl_extensions = 0x3055;
 constexpr int32_t egl_draw = 0x3059;
 constexpr int32_t egl_buffer_age = 0x313D;  // EGL_EXT_buffer_age, EGL_KHR_partial_update
 
+// The frame is copied onto the window by drawing it as a texture, texel
+// for pixel. The software rasteriser compiles its own blit's shader afresh
+// at every start, which its shader cache never keeps (some 20 ms before the
+// first picture), while a program of the game's is cached like the scene's.
+constexpr const char* copy_vertex_source = R"(
+attribute vec2 corner;
+varying vec2 place;
+void main() {
+    place = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* copy_fragment_source = R"(
+uniform sampler2D frame;
+varying vec2 place;
+void main() {
+    gl_FragColor = texture2D(frame, place);
+}
+)";
+
+constexpr GLuint corner_attribute = 0;
+
+GLuint compile_shader(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    const char* sources[2] = {glsl_header, source};
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+
+// Once per context; where the driver takes no such program, the blit
+// copies instead.
+bool make_frame_copy(FrameCopy& copy) {
+    if (copy.program != 0) return true;
+    if (copy.failed) return false;
+    copy.failed = true;
+    const GLuint vertex = compile_shader(GL_VERTEX_SHADER, copy_vertex_source);
+    const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, copy_fragment_source);
+    GLuint program = 0;
+    GLint linked = GL_FALSE;
+    if (vertex != 0 && fragment != 0) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glBindAttribLocation(program, corner_attribute, "corner");
+        glLinkProgram(program);
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        return false;
+    }
+    GLint used = 0;
+    GLint bound = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &used);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "frame"), 0);
+    glUseProgram(static_cast<GLuint>(used));
+    static constexpr float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenBuffers(1, &copy.corners);
+    glBindBuffer(GL_ARRAY_BUFFER, copy.corners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
+    copy.program = program;
+    copy.failed = false;
+    return true;
+}
+
+void release_frame_copy() {
+    const FrameCopy& copy = backend().frame_copy;
+    if (copy.program != 0) {
+        glDeleteProgram(copy.program);
+        glDeleteBuffers(1, &copy.corners);
+    }
+}
+
+// What the copy changes of the scene's state, put back as it was: the copy
+// comes between the scene's frames, and the scene sets most of its state
+// only once.
+class SceneStateKept {
+public:
+    SceneStateKept() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit_);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_buffer_);
+        glGetVertexAttribiv(corner_attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled_);
+        glGetVertexAttribiv(corner_attribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer_);
+        glGetVertexAttribiv(corner_attribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size_);
+        glGetVertexAttribiv(corner_attribute, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type_);
+        glGetVertexAttribiv(corner_attribute, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized_);
+        glGetVertexAttribiv(corner_attribute, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride_);
+        glGetVertexAttribPointerv(corner_attribute, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        depth_test_ = glIsEnabled(GL_DEPTH_TEST);
+        blend_ = glIsEnabled(GL_BLEND);
+        cull_face_ = glIsEnabled(GL_CULL_FACE);
+    }
+    ~SceneStateKept() {
+        glUseProgram(static_cast<GLuint>(program_));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+        glActiveTexture(static_cast<GLenum>(unit_));
+        // An attribute never pointed anywhere is left to its first user.
+        if (buffer_ != 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer_));
+            glVertexAttribPointer(corner_attribute, size_, static_cast<GLenum>(type_), normalized_ ? GL_TRUE : GL_FALSE,
+                                  stride_, pointer_);
+        }
+        if (enabled_ == 0) glDisableVertexAttribArray(corner_attribute);
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array_buffer_));
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        if (depth_test_) glEnable(GL_DEPTH_TEST);
+        if (blend_) glEnable(GL_BLEND);
+        if (cull_face_) glEnable(GL_CULL_FACE);
+    }
+    SceneStateKept(const SceneStateKept&) = delete;
+    SceneStateKept& operator=(const SceneStateKept&) = delete;
+
+private:
+    GLint program_ = 0;
+    GLint unit_ = 0;
+    GLint texture_ = 0;
+    GLint array_buffer_ = 0;
+    GLint enabled_ = 0;
+    GLint buffer_ = 0;
+    GLint size_ = 4;
+    GLint type_ = 0;
+    GLint normalized_ = 0;
+    GLint stride_ = 0;
+    void* pointer_ = nullptr;
+    GLint viewport_[4] = {};
+    GLboolean depth_test_ = GL_FALSE;
+    GLboolean blend_ = GL_FALSE;
+    GLboolean cull_face_ = GL_FALSE;
+};
+
+// Draws the frame, placed on the window's buffer at its own size, inside
+// the part only.
+bool copy_by_drawing(const Frame& frame, const ScreenRect& placed, const ScreenRect& part) {
+    FrameCopy& copy = backend().frame_copy;
+    if (!make_frame_copy(copy)) return false;
+    SceneStateKept kept;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(placed.x, placed.y, placed.width, placed.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(part.x, part.y, part.width, part.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(copy.program);
+    glBindTexture(GL_TEXTURE_2D, frame.colour);
+    glBindBuffer(GL_ARRAY_BUFFER, copy.corners);
+    glVertexAttribPointer(corner_attribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(corner_attribute);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
 // Copies and clears into the window's own buffer, unclipped by the
 // scissor that a part of a frame was drawn in; what the scene set stays.
 class WindowBufferDrawing {
@@ -55,8 +223,11 @@ public:
         }
         glDisable(GL_SCISSOR_TEST);
     }
-    // Blits the frame's rectangle into the window's at another.
+    // Copies the frame's rectangle into the window's at another: drawn
+    // where the two are of one size, else blitted with linear filtering.
     void blit(const Frame& frame, const ScreenRect& from, const ScreenRect& to, bool filtered) {
+        const ScreenRect placed{to.x - from.x, to.y - from.y, frame.width, frame.height};
+        if (!filtered && copy_by_drawing(frame, placed, to)) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
@@ -100,8 +271,15 @@ bool frame_fits(int32_t width, int32_t height) {
 }
 
 void size_frame(Frame& frame, int32_t width, int32_t height) {
-    glBindRenderbuffer(GL_RENDERBUFFER, frame.colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glBindTexture(GL_TEXTURE_2D, frame.colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glBindRenderbuffer(GL_RENDERBUFFER, frame.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -118,11 +296,11 @@ bool make_frame(Frame& frame, int32_t width, int32_t height) {
         return false;
     }
     glGenFramebuffers(1, &frame.framebuffer);
-    glGenRenderbuffers(1, &frame.colour);
+    glGenTextures(1, &frame.colour);
     glGenRenderbuffers(1, &frame.depth);
     size_frame(frame, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frame.colour);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frame.depth);
     GLint depth = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
@@ -279,8 +457,8 @@ void release_frame() {
     Frame& frame = backend().frame;
     if (frame.framebuffer != 0) {
         glDeleteFramebuffers(1, &frame.framebuffer);
-        const GLuint renderbuffers[2] = {frame.colour, frame.depth};
-        glDeleteRenderbuffers(2, renderbuffers);
+        glDeleteTextures(1, &frame.colour);
+        glDeleteRenderbuffers(1, &frame.depth);
     }
     const bool stretched = frame.stretched;
     frame = Frame{};
@@ -333,10 +511,14 @@ ContextStep create_context(DeviceContext* dc, Context*& context) {
 void delete_context(Context* context) {
     Backend& bd = backend();
     if (!context || context != &bd.context || !context->sdl) return;
-    if (bd.current) release_frame();
+    if (bd.current) {
+        release_frame();
+        release_frame_copy();
+    }
     if (bd.window.sdl) SDL_GL_MakeCurrent(bd.window.sdl, nullptr);
     bd.current = false;
     bd.egl = EglPresent{};
+    bd.frame_copy = FrameCopy{};
     SDL_GL_DeleteContext(context->sdl);
     context->sdl = nullptr;
 }

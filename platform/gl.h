@@ -14,6 +14,15 @@
 
 namespace platform {
 
+// The one place that knows which GLSL the target speaks: shaders are written
+// in the subset that GLSL 1.20 and GLSL ES 1.00 share. A pixel of an ES
+// target needs full float precision to equal the desktop's.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* glsl_header = "#version 100\nprecision highp float;\n";
+#else
+constexpr const char* glsl_header = "#version 120\n";
+#endif
+
 // With a context current: whether the calls above can be made. The loader
 // may run again for every new context.
 inline bool load_gl_entry_points() {

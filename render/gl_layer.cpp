@@ -11,14 +11,8 @@ namespace gfx {
 
 namespace {
 
-// The one place that knows which GLSL the target speaks; the shaders below
-// are written in the subset that GLSL 1.20 and GLSL ES 1.00 share. A pixel
-// of an ES target needs full float precision to equal the desktop's.
-#if defined(__EMSCRIPTEN__)
-constexpr const char* shader_header = "#version 100\nprecision highp float;\n";
-#else
-constexpr const char* shader_header = "#version 120\n";
-#endif
+// The shaders below are in the GLSL that platform::glsl_header names.
+constexpr const char* shader_header = platform::glsl_header;
 
 // The fixed-function path's own steps: the position as a four-component
 // attribute with w = 1, colour and texture coordinate passed through, and

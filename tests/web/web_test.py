@@ -163,8 +163,9 @@ def check_layout(game, what):
 
 
 # Counts the frames the page presents, each a copy of the game's frame to
-# the canvas, and keeps the rectangles of the last one; counts the frame
-# calls asked of the browser.
+# the canvas: drawn there as a texture (kept as the frame's size and the
+# viewport it fills), or blitted where stretched (kept as the blit's
+# rectangles); counts the frame calls asked of the browser.
 COUNT_FRAMES = """
     window.framesPresented = 0;
     window.framesAsked = 0;
@@ -173,10 +174,29 @@ COUNT_FRAMES = """
         window.framesAsked += 1;
         return ask.call(window, callback);
     };
+    const sizes = new WeakMap();
+    const texImage2D = WebGL2RenderingContext.prototype.texImage2D;
+    WebGL2RenderingContext.prototype.texImage2D = function () {
+        const texture = this.getParameter(this.TEXTURE_BINDING_2D);
+        if (texture && arguments.length >= 9) sizes.set(texture, [arguments[3], arguments[4]]);
+        return texImage2D.apply(this, arguments);
+    };
+    const drawArrays = WebGL2RenderingContext.prototype.drawArrays;
+    WebGL2RenderingContext.prototype.drawArrays = function () {
+        if (this.getParameter(this.DRAW_FRAMEBUFFER_BINDING) === null) {
+            window.framesPresented += 1;
+            const unit = this.getParameter(this.ACTIVE_TEXTURE);
+            this.activeTexture(this.TEXTURE0);
+            const size = sizes.get(this.getParameter(this.TEXTURE_BINDING_2D)) || [0, 0];
+            this.activeTexture(unit);
+            window.lastCopy = size.concat(Array.from(this.getParameter(this.VIEWPORT)));
+        }
+        return drawArrays.apply(this, arguments);
+    };
     const blit = WebGL2RenderingContext.prototype.blitFramebuffer;
     WebGL2RenderingContext.prototype.blitFramebuffer = function () {
         window.framesPresented += 1;
-        window.lastBlit = Array.from(arguments).slice(0, 8);
+        window.lastCopy = ["blit"].concat(Array.from(arguments).slice(0, 8));
         return blit.apply(this, arguments);
     };"""
 
@@ -195,15 +215,16 @@ def case_layout(site):
             what = "%d x %d at %d device pixels a CSS pixel" % (width, height, scale)
             shot = check_layout(game, what)
             # The empty board where the picture puts it, drawn at the
-            # device's pixels: the last frame was copied pixel for pixel
-            # into the picture's rectangle, not stretched from fewer.
+            # device's pixels: the last frame, of the picture's size, was
+            # copied pixel for pixel into its rectangle, not stretched from
+            # fewer.
             wait_for("the board at " + what,
                      lambda: (lambda s: all(s(*game.at(p)) == UNDECIDED for row in cells for p in row))(game.shot()))
             left, top, width, height = game.rect
             bottom = game.canvas[1] - top - height
-            blit = game.browser.js("return window.lastBlit;")
-            if blit != [0, 0, width, height, left, bottom, left + width, bottom + height]:
-                fail("the frame went to the canvas as %r at %s, not pixel for pixel into the picture" % (blit, what))
+            copy = game.browser.js("return window.lastCopy;")
+            if copy != [width, height, left, bottom, width, height]:
+                fail("the frame went to the canvas as %r at %s, not pixel for pixel into the picture" % (copy, what))
         print("the frame drawn at the device's pixels at 2 and 3 device pixels a CSS pixel")
     finally:
         game.close()
