@@ -221,7 +221,9 @@ def install_by_hand(env, package, installed, work):
                 if time.time() > deadline:
                     fail("Enter on page %d of the installer changed nothing" % pages)
                 time.sleep(0.3)
-            deadline = time.time() + 3
+            # Time for a slow machine to start installing, which would
+            # otherwise count as one page more.
+            deadline = time.time() + 10
             while not os.path.isdir(installed) and time.time() < deadline:
                 time.sleep(0.3)
         # Enter on the Finish page, once installing is done; on the page
