@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// Names are the system's own bytes on POSIX systems and UTF-8 on Windows,
+// where they become the system's wide names, so that a name in any script
+// opens.
+
 // Opens name for reading, in binary mode where the system has a text mode,
 // without waiting on a FIFO, and keeps it only if it is a regular file: the
 // descriptor for read(2), or -1. A folder, a FIFO or a device counts as a

@@ -1,12 +1,13 @@
 // dudovado-solve FILE: runs the Solve command's solve on a puzzle file and
 // prints the grid it leaves, for authors who want to know whether the
 // game's solver completes their puzzle.
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
+#include "platform/command_line.h"
 #include "solver/clue_check.h"
 #include "solver/search.h"
 
@@ -56,29 +57,31 @@ void print_grid() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    // Names of any script, on every system.
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
+    if (args.size() == 1 && args[0] == "--help") {
         print_help();
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (args.size() == 1 && args[0] == "--version") {
         std::cout << "dudovado-solve " DUDOVADO_VERSION "\n";
         return 0;
     }
     // Any other option is a wrong call; a file whose name starts with '-'
     // is given as ./-name.
-    if (argc != 2 || (argv[1][0] == '-' && argv[1][1] != '\0')) {
-        std::cerr << usage << '\n';
+    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
+        platform::print_error_line(usage);
         return 2;
     }
-    const std::string name = argv[1];
+    const std::string& name = args[0];
     init_puzzle();
     build_palette();
     if (!can_open_puzzle_file(name)) {
-        std::cerr << "dudovado-solve: cannot open " << name << '\n';
+        platform::print_error_line("dudovado-solve: cannot open " + name);
         return 2;
     }
     if (!read_puzzle_file(name)) {
-        std::cerr << "dudovado-solve: " << name << " is not a puzzle file the game accepts\n";
+        platform::print_error_line("dudovado-solve: " + name + " is not a puzzle file the game accepts");
         return 2;
     }
 

@@ -12,12 +12,12 @@ namespace platform {
 
 namespace {
 
-// Names come in the code page of the C library's narrow calls, so that
-// both ways of opening see the same file.
+// Names come in UTF-8 and go to the system's wide calls: the ANSI code
+// page cannot spell most names of other scripts.
 std::wstring wide(const std::string& name) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), out.data(), n);
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), out.data(), n);
     return out;
 }
 
@@ -45,7 +45,7 @@ std::wstring folder_of(const std::wstring& path) {
 // Ctrl-Z. Windows has no FIFOs, and a device name such as NUL opens as a
 // character device.
 int open_regular_file(const char* name) {
-    const int fd = ::_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = ::_wopen(wide(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return -1;
     struct _stat64 status;
     if (::_fstat64(fd, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {

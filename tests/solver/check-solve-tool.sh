@@ -4,8 +4,8 @@
 # standard output with DATA_DIR/NAME.out; a failing run must print exactly
 # one line on standard error and nothing on standard output.
 # Some names stand for files made here in a scratch folder instead: odd
-# files in a puzzle file's place, files at the byte limit, and calls
-# without a file. Every run is bounded in time, so a tool that waits on a
+# files in a puzzle file's place, files at the byte limit, files and
+# folders named in other scripts, and calls without a file. Every run is bounded in time, so a tool that waits on a
 # FIFO fails instead of hanging.
 tool=$1 data=$2 name=$3 expected=$4 version=$5
 scratch=$(mktemp -d)
@@ -48,6 +48,20 @@ folder)
 missing)
     set -- "$scratch/missing.zmb"
     message="cannot open" ;;
+cyrillic_file)
+    cp "$data/bw_solved.zmb" "$scratch/Игры.zmb"
+    set -- "$scratch/Игры.zmb"
+    expected_out=$data/bw_solved.out ;;
+japanese_folder)
+    mkdir "$scratch/ゲーム"
+    cp "$data/colour_solved.czmb" "$scratch/ゲーム/パズル.czmb"
+    set -- "$scratch/ゲーム/パズル.czmb"
+    expected_out=$data/colour_solved.out ;;
+named_missing)
+    # The message names the file as it was given.
+    mkdir "$scratch/Игры"
+    set -- "$scratch/Игры/ゲーム.zmb"
+    message="dudovado-solve: cannot open $scratch/Игры/ゲーム.zmb" ;;
 under_limit)
     n=$(limit)
     [ -n "$n" ] || { echo "no byte limit in --help"; exit 1; }

@@ -1,6 +1,7 @@
 // The puzzle files on Windows, run under Wine in a scratch folder: the
 // writer's bytes with CR LF exactly once, its promise that a file it cannot
-// replace stays as it was, and the reader in binary mode. With the argument
+// replace stays as it was, the reader in binary mode, and files and
+// folders named in other scripts. With the argument
 // "full" it runs only the full-disk case, in a current folder on a small
 // volume of its own.
 #include <windows.h>
@@ -134,6 +135,33 @@ void keeps_the_earlier_file_on_a_full_disk() {
           "with room again, the write succeeds");
 }
 
+// Names reach the files in UTF-8, whatever the ANSI code page: a file and
+// a folder in scripts that no single code page spells, by a path and from
+// a current folder so named (the portable game unpacked there).
+void names_in_other_scripts() {
+    const std::filesystem::path folder(L"\u0418\u0433\u0440\u044b");  // Cyrillic
+    std::filesystem::create_directory(folder);
+    const std::string name = "\u0418\u0433\u0440\u044b/\u30b2\u30fc\u30e0.zmb";  // and Japanese
+    const std::filesystem::path wide_name = folder / L"\u30b2\u30fc\u30e0.zmb";
+    set_example();
+    check(write_puzzle_file(name), "a file named in Japanese in a Cyrillic folder is written");
+    std::ifstream in(wide_name, std::ios::binary);
+    check(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == example,
+          "it holds the example's bytes under its own name");
+    in.close();
+    check(can_open_puzzle_file(name) && read_puzzle_file(name) && puzzle.clue_lists.size() == 5,
+          "it opens and reads back by its name");
+    check(!can_open_puzzle_file("\u0418\u0433\u0440\u044b/\u30d1\u30ba\u30eb.zmb"), "another name does not open it");
+
+    check(SetCurrentDirectoryW(folder.c_str()), "the Cyrillic folder becomes the current one");
+    set_example();
+    check(write_puzzle_file("generated.zmb") && read_bytes("generated.zmb") == example && leftovers() == 0,
+          "in it, the game's own file is written whole and alone");
+    check(read_puzzle_file("generated.zmb"), "in it, the game's own file reads back");
+    SetCurrentDirectoryW(L"..");
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +172,7 @@ int main(int argc, char** argv) {
         writes_cr_lf_once();
         keeps_the_earlier_file();
         reads_in_binary_mode();
+        names_in_other_scripts();
     }
     std::printf("%s\n", failures ? "failed" : "passed");
     return failures ? 1 : 0;

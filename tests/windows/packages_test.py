@@ -5,13 +5,20 @@ zip: the ZIP holds one folder with the game, the solver tool, the picture,
 the bundled face with its licence and a readme; unpacked, the game started
 in its folder plays there (a click paints) and Escape ends it with 1.
 
+zip_named: the same unpacked into folders named in Cyrillic and Japanese:
+the game draws its text (the face is found beside it) and plays, and the
+solver tool opens the puzzle file it wrote there by its Windows path.
+
 installer: installed silently, the game lies under Program Files (not the
 x86 one) with a Start-menu shortcut and an Uninstall key in the 64-bit
 machine-wide view, with name, version, publisher and icon; the shortcut
 starts the game, which writes only into the player's folder; the silent
 uninstaller removes every installed file, the shortcut and the key.
+Installed by hand (Enter on each page), it shows Welcome, the install
+folder and the Start-menu folder before it installs, and no licence page,
+since the project grants none; then the Finish page ends it.
 
-Usage: packages_test.py zip|installer DISPLAY_FILE PACKAGE VERSION
+Usage: packages_test.py zip|zip_named|installer DISPLAY_FILE PACKAGE VERSION
 """
 import os
 import shutil
@@ -32,7 +39,9 @@ def fresh_prefix(prefix):
     shutil.rmtree(prefix, ignore_errors=True)
     # Without Wine's menu builder, which would copy the Start-menu entries
     # into the desktop's menus in the home folder.
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="winemenubuilder.exe=d")
+    # Wine reads names of the command line in the locale's character set.
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="winemenubuilder.exe=d",
+               LC_ALL="C.UTF-8")
     subprocess.run(["wineboot", "--init"], env=env, check=True, capture_output=True)
     wineserver_wait(env)
     return env
@@ -53,10 +62,22 @@ def files_below(root):
     return found
 
 
-def play(env, command, cwd, work, detached=False):
+def text_drawn(shot, to_screen):
+    """Whether the "Menu" label in the top left corner shows: some hundreds
+    of dark pixels, none without a face."""
+    dark = 0
+    for y in range(10, 46):
+        for x in range(12, 110):
+            if max(shot(*to_screen(x, y))) < 100:
+                dark += 1
+    return dark > 100
+
+
+def play(env, command, cwd, work, detached=False, text=False):
     """Starts the game, waits for its first board in work, paints a cell and
     ends it with Escape; the exit code of command. A detached command
-    (Wine's start) ends once the game has started."""
+    (Wine's start) ends once the game has started. With text, the game must
+    have drawn its text too."""
     process = subprocess.Popen(command, cwd=cwd, env=env)
     try:
         path = os.path.join(work, "generated.zmb")
@@ -75,7 +96,9 @@ def play(env, command, cwd, work, detached=False):
         board_left = ((width + row_clue_cells) + 0.15) * -0.5
         grid_left = row_clue_cells + board_left + 0.15
         cell = to_screen(int(round(400 + 24 * (grid_left + 3.5))), int(round(300 - 24 * (grid_top - 2.5))))
-        wait_for("the board", lambda s: s(*cell) == UNDECIDED, timeout=30)
+        shot = wait_for("the board", lambda s: s(*cell) == UNDECIDED, timeout=30)
+        if text and not text_drawn(shot, to_screen):
+            fail("the game drew no text")
         subprocess.run(["xdotool", "mousemove", *map(str, cell)], check=True)
         time.sleep(0.15)
         subprocess.run(["xdotool", "click", "1"], check=True)
@@ -103,26 +126,38 @@ def play(env, command, cwd, work, detached=False):
             process.wait()
 
 
-def test_zip(env, prefix, package, version):
+def test_zip(env, prefix, package, version, folders=("Games",)):
     top = "dudovado-%s-win64" % version
     with zipfile.ZipFile(package) as z:
         names = sorted(n for n in z.namelist() if not n.endswith("/"))
         expected = sorted("%s/%s" % (top, n) for n in SHIPPED)
         if names != expected:
             fail("the ZIP holds %s, not %s" % (names, expected))
-        games = os.path.join(prefix, "drive_c", "users", "Public", "Games")
+        games = os.path.join(prefix, "drive_c", "users", "Public", *folders)
         os.makedirs(games, exist_ok=True)
         z.extractall(games)
     folder = os.path.join(games, top)
     before = files_below(folder)
     # Explorer starts a program in its own folder.
-    code = play(env, ["wine", os.path.join(folder, "dudovado.exe")], folder, folder)
+    code = play(env, ["wine", os.path.join(folder, "dudovado.exe")], folder, folder, text=True)
     if code != 1:
         fail("exit code %d after Escape, not 1" % code)
     added = sorted(set(files_below(folder)) - set(before))
     if added != ["generated.zmb"]:
         fail("the portable game wrote %s into its folder, not generated.zmb alone" % added)
-    print("zip: unpacked, started in its folder, played, ended with 1")
+    print("zip: unpacked into %s, started in its folder, text drawn, played, ended with 1" % "\\".join(folders))
+    return folder
+
+
+def test_zip_named(env, prefix, package, version):
+    folders = ("\u0418\u0433\u0440\u044b", "\u30b2\u30fc\u30e0")  # Cyrillic, Japanese
+    folder = test_zip(env, prefix, package, version, folders)
+    windows_path = "\\".join(("C:", "users", "Public") + folders + (os.path.basename(folder), "generated.zmb"))
+    r = subprocess.run(["wine", os.path.join(folder, "dudovado-solve.exe"), windows_path], env=env,
+                       capture_output=True, text=True)
+    if r.returncode not in (0, 1) or not r.stdout.rstrip().endswith("solved"):
+        fail("dudovado-solve.exe %s: exit %d, %r %r" % (windows_path, r.returncode, r.stdout, r.stderr))
+    print("zip: the solver tool read %s" % windows_path)
 
 
 def registry_key(prefix, key):
@@ -142,6 +177,72 @@ def registry_key(prefix, key):
                 value = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
             values[name] = value
     return values
+
+
+def screen_pixels():
+    return subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], check=True,
+                          capture_output=True).stdout
+
+
+def pixels_unlike(a, b):
+    return sum(1 for i in range(0, min(len(a), len(b)), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+def install_by_hand(env, package, installed, work):
+    """Runs the installer as a player would, pressing Enter on each page
+    until it starts to install: the number of pages before that. Each page
+    is kept as page-N.png in work. Enter on the Finish page then ends it."""
+    process = subprocess.Popen(["wine", package], env=env)
+    try:
+        # One window holds every page; a search while a page is replaced
+        # can miss it, so it is found once.
+        window = None
+        deadline = time.time() + 60
+        while window is None:
+            if process.poll() is not None or time.time() > deadline:
+                fail("the installer showed no window")
+            time.sleep(0.3)
+            window = (subprocess.run(["xdotool", "search", "--name", "^Dudovado Dozuruv Setup$"],
+                                     capture_output=True, text=True).stdout.split() or [None])[-1]
+        pages = 0
+        while not os.path.isdir(installed):
+            if pages == 6:
+                fail("six pages and no installing")
+            time.sleep(1)
+            page = screen_pixels()
+            pages += 1
+            subprocess.run(["import", "-window", "root", os.path.join(work, "page-%d.png" % pages)], check=True)
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+            subprocess.run(["xdotool", "key", "Return"], check=True)
+            # A new page, not a blinking caret; the install folder is made
+            # as soon as installing starts.
+            deadline = time.time() + 30
+            while pixels_unlike(page, screen_pixels()) < 1000:
+                if time.time() > deadline:
+                    fail("Enter on page %d of the installer changed nothing" % pages)
+                time.sleep(0.3)
+            # Time for a slow machine to start installing, which would
+            # otherwise count as one page more.
+            deadline = time.time() + 10
+            while not os.path.isdir(installed) and time.time() < deadline:
+                time.sleep(0.3)
+        # Enter on the Finish page, once installing is done; on the page
+        # that installs, Enter does nothing.
+        deadline = time.time() + 60
+        while process.poll() is None:
+            if time.time() > deadline:
+                fail("the installer did not end after installing")
+            time.sleep(2)
+            if process.poll() is None:
+                subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
+                subprocess.run(["xdotool", "key", "Return"])
+        if process.returncode != 0:
+            fail("the installer ended with %d" % process.returncode)
+        return pages
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def test_installer(env, prefix, package, version):
@@ -206,6 +307,17 @@ def test_installer(env, prefix, package, version):
         fail("the uninstaller left the Uninstall key")
     print("installer: uninstalled silently, no file, shortcut or key left")
 
+    # Welcome, the install folder and the Start-menu folder: no licence to
+    # agree to, since the project grants none.
+    pages = install_by_hand(env, package, installed, os.getcwd())
+    wineserver_wait(env)
+    if pages != 3:
+        fail("the installer showed %d pages before installing, not Welcome, folder and Start menu (a licence page?)"
+             % pages)
+    if sorted(set(SHIPPED) | {"Uninstall.exe"}) != sorted(os.listdir(installed)):
+        fail("installed by hand, Program Files holds %s" % sorted(os.listdir(installed)))
+    print("installer: by hand, Welcome, folder and Start menu, no licence page, then installed and Finish")
+
 
 def main():
     kind, display_file, package, version = sys.argv[1:5]
@@ -214,7 +326,7 @@ def main():
     prefix = os.path.abspath("prefix")
     env = fresh_prefix(prefix)
     try:
-        {"zip": test_zip, "installer": test_installer}[kind](env, prefix, package, version)
+        {"zip": test_zip, "zip_named": test_zip_named, "installer": test_installer}[kind](env, prefix, package, version)
     finally:
         subprocess.run(["wineserver", "-k"], env=env)
         shutil.rmtree(prefix, ignore_errors=True)
