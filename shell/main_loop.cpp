@@ -82,7 +82,7 @@ platform::Window* start_game() {
     init_puzzle();
     build_buttons();
     build_palette();
-    generate_puzzle();
+    generate_new_puzzle();
     return window;
 }
 
@@ -120,7 +120,7 @@ int32_t run_test_mode() {
     init_puzzle();
     build_buttons();
     build_palette();
-    generate_puzzle();
+    generate_new_puzzle();
     // Without test.zmb the generated puzzle stays and is solved instead.
     read_puzzle_file("test.zmb");
     solve_puzzle(CopyResult::No);
