@@ -259,6 +259,7 @@ TEST(Generator, AFolderThatCannotBeWrittenStillGivesTheGeneratedPuzzle) {
         SCOPED_TRACE(static_cast<int>(mode));
         const std::string name = mode ? "generated.czmb" : "generated.zmb";
         const Shown expected = generated_where_writable(99, mode);
+        std::filesystem::remove(name);
         std::filesystem::create_directory(name);
         init_puzzle();
         colour_mode = mode;
