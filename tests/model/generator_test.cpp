@@ -170,6 +170,7 @@ Shown generated_where_writable(uint32_t seed, uint8_t mode) {
     EXPECT_EQ(chdir("writable"), 0);
     init_puzzle();
     colour_mode = mode;
+    current_color = 0;
     EXPECT_EQ(generate_puzzle_with_seed(seed).stage, PuzzleFileProblem::None);
     EXPECT_EQ(chdir(".."), 0);
     return shown();
