@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <istream>
-#include <sstream>
 #include <locale>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>

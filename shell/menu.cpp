@@ -57,10 +57,10 @@ void menu_left_down(int32_t x, int32_t y) {
 void generate_new_puzzle() {
     const PuzzleFileProblem problem = generate_puzzle();
     if (problem.stage == PuzzleFileProblem::None) return;
-    const std::string text = problem.stage == PuzzleFileProblem::Write
-                                 ? "The new puzzle could not be written to " + problem.name + ": " + problem.why + "."
-                                 : "The new puzzle written to " + problem.name + " could not be read back: " +
-                                       problem.why + ".";
+    const std::string text =
+        problem.stage == PuzzleFileProblem::Write
+            ? "The new puzzle could not be written to " + problem.name + ": " + problem.why + "."
+            : "The new puzzle written to " + problem.name + " could not be read back: " + problem.why + ".";
     platform::show_message_box(text + " It is shown all the same.", "Generate", platform::BoxIcon::Error);
 }
 

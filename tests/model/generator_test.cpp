@@ -13,6 +13,7 @@
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
 #include "small_file_system.h"
+#include "tests/support/failing_writers.h"
 
 namespace {
 
@@ -176,30 +177,6 @@ Shown generated_where_writable(uint32_t seed, uint8_t mode) {
     return shown();
 }
 
-class WriterInPlace {
-public:
-    explicit WriterInPlace(PuzzleFileWriter writer) : saved_(puzzle_file_writer) { puzzle_file_writer = writer; }
-    ~WriterInPlace() { puzzle_file_writer = saved_; }
-    WriterInPlace(const WriterInPlace&) = delete;
-    WriterInPlace& operator=(const WriterInPlace&) = delete;
-
-private:
-    PuzzleFileWriter saved_;
-};
-
-bool refused_write(const std::string&, std::string& why) {
-    why = "Permission denied";
-    return false;
-}
-
-// Writers that report success where nothing, or not the puzzle, reached the
-// disk.
-bool lost_write(const std::string&, std::string&) { return true; }
-bool garbled_write(const std::string& name, std::string&) {
-    write_bytes(name, "10\r\n10\r\nx");
-    return true;
-}
-
 }  // namespace
 
 // Whatever became of the file, the player gets this seed's puzzle, its
@@ -214,15 +191,17 @@ TEST(Generator, APuzzleFileThatFailsStillGivesTheGeneratedPuzzle) {
         bool earlier_stays;
     };
     const Case cases[] = {
-        {"cannot write, no earlier file", refused_write, nullptr, PuzzleFileProblem::Write, "Permission denied", true},
-        {"cannot write, an earlier puzzle", refused_write, "2\r\n1\r\n1 \r\n0 \r\n\r\n1 \r\n", PuzzleFileProblem::Write,
+        {"cannot write, no earlier file", failing_writers::refused, nullptr, PuzzleFileProblem::Write,
          "Permission denied", true},
-        {"cannot write, garbage", refused_write, "garbage", PuzzleFileProblem::Write, "Permission denied", true},
-        {"cannot write, empty", refused_write, "", PuzzleFileProblem::Write, "Permission denied", true},
-        {"written, nothing read back", lost_write, nullptr, PuzzleFileProblem::ReadBack, "No such file or directory",
+        {"cannot write, an earlier puzzle", failing_writers::refused, "2\r\n1\r\n1 \r\n0 \r\n\r\n1 \r\n",
+         PuzzleFileProblem::Write, "Permission denied", true},
+        {"cannot write, garbage", failing_writers::refused, "garbage", PuzzleFileProblem::Write, "Permission denied",
          true},
-        {"written, garbage read back", garbled_write, nullptr, PuzzleFileProblem::ReadBack, "it holds no puzzle",
-         false},
+        {"cannot write, empty", failing_writers::refused, "", PuzzleFileProblem::Write, "Permission denied", true},
+        {"written, nothing read back", failing_writers::lost, nullptr, PuzzleFileProblem::ReadBack,
+         "No such file or directory", true},
+        {"written, garbage read back", failing_writers::garbled, nullptr, PuzzleFileProblem::ReadBack,
+         "it holds no puzzle", false},
     };
     for (uint8_t mode : {0, 1}) {
         const std::string name = mode ? "generated.czmb" : "generated.zmb";
