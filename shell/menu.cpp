@@ -61,7 +61,8 @@ void generate_new_puzzle() {
         problem.stage == PuzzleFileProblem::Write
             ? "The new puzzle could not be written to " + problem.name + ": " + problem.why + "."
             : "The new puzzle written to " + problem.name + " could not be read back: " + problem.why + ".";
-    platform::show_message_box(text + " It is shown all the same.", "Generate", platform::BoxIcon::Error);
+    // Two lines: as one, the box grows wider than an 800 x 600 screen.
+    platform::show_message_box(text + "\nIt is shown all the same.", "Generate", platform::BoxIcon::Error);
 }
 
 void click_button(const Button& button, int32_t x, int32_t y) {

@@ -175,11 +175,11 @@ TEST_P(StartWithoutAFile, SaysSoOnceAndShowsThePuzzle) {
 INSTANTIATE_TEST_SUITE_P(
     Writers, StartWithoutAFile,
     ::testing::Values(StartWriter{"CannotWrite", failing_writers::refused,
-                                  "The new puzzle could not be written to generated.zmb: Permission denied. It is "
+                                  "The new puzzle could not be written to generated.zmb: Permission denied.\nIt is "
                                   "shown all the same."},
                       StartWriter{"NotReadBack", failing_writers::lost,
                                   "The new puzzle written to generated.zmb could not be read back: No such file or "
-                                  "directory. It is shown all the same."}),
+                                  "directory.\nIt is shown all the same."}),
     [](const ::testing::TestParamInfo<StartWriter>& info) { return std::string(info.param.name); });
 
 // Exit closes inside its click: no frame follows, and input still waiting

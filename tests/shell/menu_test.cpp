@@ -207,14 +207,14 @@ TEST_F(Menu, GenerateWhereThePuzzleFileFailsSaysSoAndShowsThePuzzle) {
     };
     const Case cases[] = {
         {"cannot write", failing_writers::refused, 0,
-         "The new puzzle could not be written to generated.zmb: Permission denied. It is shown all the same."},
+         "The new puzzle could not be written to generated.zmb: Permission denied.\nIt is shown all the same."},
         {"cannot write, colour", failing_writers::refused, 1,
-         "The new puzzle could not be written to generated.czmb: Permission denied. It is shown all the same."},
+         "The new puzzle could not be written to generated.czmb: Permission denied.\nIt is shown all the same."},
         {"not read back", failing_writers::lost, 0,
-         "The new puzzle written to generated.zmb could not be read back: No such file or directory. It is shown "
+         "The new puzzle written to generated.zmb could not be read back: No such file or directory.\nIt is shown "
          "all the same."},
         {"not read back, colour", failing_writers::garbled, 1,
-         "The new puzzle written to generated.czmb could not be read back: it holds no puzzle. It is shown all the "
+         "The new puzzle written to generated.czmb could not be read back: it holds no puzzle.\nIt is shown all the "
          "same."},
         {"written", nullptr, 0, nullptr},
     };
