@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """The real game in a folder it cannot write, judged by the screen, on an
-Xvfb of its own: the folder belongs to root and the game runs as nobody
-(as root, a folder without write permission is still writable), or, for
-anyone else, the folder has no write permission. An earlier garbage
-generated.zmb and an empty generated.czmb lie there.
+Xvfb of its own. An earlier garbage generated.zmb and an empty
+generated.czmb lie there.
+
+  linux    the Linux game; the folder belongs to root and the game runs as
+           nobody (as root, a folder without write permission is still
+           writable), or, for anyone else, the folder has no write
+           permission; the box is closed with Return
+  windows  the portable ZIP's game under Wine in a fresh prefix, its folder
+           a read-only bind mount in a mount namespace of its own; the box
+           is closed with a click on its OK, which must paint nothing
 
 At start, on Generate and on Generate in colour: one box, "Generate",
 naming the file and the reason, then the puzzle view with clues beside and
@@ -11,8 +17,10 @@ above the grid and not one painted cell; Solve paints the grid; the files
 in the folder stay as they were; standard error holds the boxes' texts
 and nothing else.
 
-Usage: unwritable.py DUDOVADO MAKE_BACKGROUND
-Exits 77 (skipped) where no unprivileged user can run the game.
+Usage: unwritable.py linux DUDOVADO MAKE_BACKGROUND
+       unwritable.py windows ZIP
+Exits 77 (skipped) where no unprivileged user can run the game, or no
+mount namespace can be had.
 """
 import os
 import pwd
@@ -82,11 +90,11 @@ def filled_cells(shot):
 
 
 class Game:
-    def __init__(self, binary, server, work, user):
+    def __init__(self, command, server, work, user=None, click_ok=False):
         self.work = work
+        self.click_ok = click_ok
         self.env = dict(os.environ, DISPLAY=server.display)
         self.err_path = os.path.join(os.path.dirname(work), "stderr.txt")
-        command = [binary]
         game_env = dict(self.env)
         if user is not None:
             command = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"] + command
@@ -128,20 +136,36 @@ class Game:
         self.x("xdotool", "mousemove", "--sync", x, y)
         self.x("xdotool", "click", 1)
 
-    def dismiss_box(self, what, name):
-        """The one box of this generation: its text drawn, then closed with
-        Return."""
-        box = self.wait("the box of " + what, lambda: self.windows("^Generate$"))[0]
+    def dismiss_box(self, what, name, timeout=15.0):
+        """The one box of this generation: its text drawn, then closed."""
+        box = self.wait("the box of " + what, lambda: self.windows("^Generate$"), timeout)[0]
         time.sleep(0.3)
         if len(self.windows("^Generate$")) != 1:
             fail("%s: %d boxes" % (what, len(self.windows("^Generate$"))))
         if not first_line_of_ink(self.screenshot(box)):
             fail("%s: the box holds no text" % what)
-        line = "Generate: The new puzzle could not be written to %s: Permission denied." % name
+        line = "Generate: The new puzzle could not be written to %s: " % name
         self.wait("its line on standard error", lambda: line in self.stderr())
-        self.x("xdotool", "windowfocus", "--sync", box, check=False)
-        self.x("xdotool", "key", "Return")
-        self.wait("the box to close", lambda: not self.windows("^Generate$"))
+        if not self.click_ok:
+            self.x("xdotool", "windowfocus", "--sync", box, check=False)
+            self.x("xdotool", "key", "Return")
+            self.wait("the box to close", lambda: not self.windows("^Generate$"))
+            return
+        # Read, then clicked: Wine's box may take a first click for its
+        # focus, so each click waits for the box to go, and none lands on
+        # the game.
+        geometry = self.x("xdotool", "getwindowgeometry", "--shell", box).decode()
+        g = dict(pair.split("=") for pair in geometry.split())
+        ok = int(g["X"]) + int(g["WIDTH"]) // 2, int(g["Y"]) + int(g["HEIGHT"]) - 22
+        time.sleep(1)
+        for _ in range(5):
+            self.x("xdotool", "mousemove", *ok, "click", 1)
+            deadline = time.time() + 2
+            while self.windows("^Generate$") and time.time() < deadline:
+                time.sleep(0.1)
+            if not self.windows("^Generate$"):
+                return
+        fail("%s: five clicks on OK did not close the box" % what)
 
     def wait_board(self, what):
         deadline = time.time() + 15
@@ -169,37 +193,101 @@ def unprivileged_user():
         skip("root, and no user nobody to run the game as")
 
 
-def main():
-    binary, make_background = sys.argv[1:3]
+def linux(binary, make_background):
     user = unprivileged_user()
     # Somewhere nobody can reach: the build tree may lie in a home of 0700.
     top = tempfile.mkdtemp(prefix="unwritable-")
+    work = os.path.join(top, "folder")
     try:
         os.chmod(top, 0o755)
-        work = os.path.join(top, "folder")
         os.makedirs(work)
         game_binary = os.path.join(top, "dudovado")
         shutil.copy2(binary, game_binary)
         os.chmod(game_binary, 0o755)
-        subprocess.run([make_background, os.path.join(work, "backgr.tga")], check=True, stdout=subprocess.DEVNULL)
-        for name, content in EARLIER.items():
-            with open(os.path.join(work, name), "wb") as f:
-                f.write(content)
-        for name in os.listdir(work):
-            os.chmod(os.path.join(work, name), 0o644)
+        fill_folder(work, make_background)
         os.chmod(work, 0o755 if user is not None else 0o555)
-        run(game_binary, work, user)
+        server = Server()
+        try:
+            run(Game([game_binary], server, work, user), work)
+        finally:
+            server.stop()
     finally:
-        if os.path.isdir(os.path.join(top, "folder")):
-            os.chmod(os.path.join(top, "folder"), 0o755)
+        if os.path.isdir(work):
+            os.chmod(work, 0o755)
         shutil.rmtree(top, ignore_errors=True)
 
 
-def run(binary, work, user):
-    server = Server()
-    game = Game(binary, server, work, user)
+def windows(package):
+    # Wine opens files in its server, so a fresh prefix's server starts in
+    # the namespace, where the read-only mount is seen.
+    if not os.environ.get("DUDOVADO_PRIVATE_MOUNTS"):
+        unshare = ["unshare", "--mount", "--propagation", "private"] if os.geteuid() == 0 else \
+            ["unshare", "--map-root-user", "--mount"]
+        env = dict(os.environ, DUDOVADO_PRIVATE_MOUNTS="1")
+        try:
+            code = subprocess.run(unshare + [sys.executable] + sys.argv, env=env).returncode
+        except OSError as e:
+            skip("no mount namespace: %s" % e)
+        sys.exit(code)
+    top = tempfile.mkdtemp(prefix="unwritable-")
+    os.environ.update(WINEPREFIX=os.path.join(top, "prefix"), WINEDEBUG="-all",
+                      WINEDLLOVERRIDES="winemenubuilder.exe=d")
+    mounted = None
     try:
-        game.dismiss_box("the start", "generated.zmb")
+        subprocess.run(["unzip", "-q", package, "-d", os.path.join(top, "zip")], check=True)
+        work = os.path.join(top, "zip", os.listdir(os.path.join(top, "zip"))[0])
+        fill_folder(work, None)
+        for args in (["--bind", work, work], ["-o", "remount,bind,ro", work]):
+            if subprocess.run(["mount"] + args).returncode != 0:
+                skip("cannot make the folder a read-only mount")
+            mounted = work
+        try:
+            open(os.path.join(work, "probe"), "wb").close()
+            fail("the read-only folder took a new file")
+        except OSError:
+            pass
+        server = Server()
+        try:
+            # Wine's desktop process starts with the prefix and keeps its display.
+            subprocess.run(["wineboot", "--init"], env=dict(os.environ, DISPLAY=server.display),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            run(Game(["wine", os.path.join(work, "dudovado.exe")], server, work, click_ok=True), work,
+                shipped=sorted(os.listdir(work)))
+        finally:
+            server.stop()
+            subprocess.run(["wineserver", "-k"])
+    finally:
+        if mounted:
+            subprocess.run(["umount", mounted])
+        shutil.rmtree(top, ignore_errors=True)
+
+
+def fill_folder(work, make_background):
+    """The background (the ZIP brings its own) and the earlier files."""
+    if make_background:
+        subprocess.run([make_background, os.path.join(work, "backgr.tga")], check=True, stdout=subprocess.DEVNULL)
+    for name, content in EARLIER.items():
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(content)
+    for name in os.listdir(work):
+        os.chmod(os.path.join(work, name), 0o644)
+
+
+def main():
+    if sys.argv[1] == "linux":
+        linux(*sys.argv[2:4])
+    else:
+        windows(sys.argv[2])
+
+
+def run(game, work, shipped=None):
+    if shipped is None:
+        shipped = sorted(["backgr.tga"] + list(EARLIER))
+    try:
+        # Where a player's pointer rests: on the game, off where the box shows.
+        game.x("xdotool", "mousemove", 780, 580)
+        # Wine's first start in a prefix takes a while.
+        game.dismiss_box("the start", "generated.zmb", timeout=60)
         game.wait("the game's window", lambda: game.windows("^%s$" % CAPTION))
         game.wait_board("at start")
         print("ok: at start, one box, then the puzzle with its clues and an empty grid")
@@ -232,24 +320,33 @@ def run(binary, work, user):
         game.wait_board("after Generate in colour")
         print("ok: Generate in colour, one box, then the puzzle with its clues and an empty grid")
 
-        game.process.terminate()
-        if game.process.wait(timeout=5) != 1:
-            fail("exit code %d, not 1" % game.process.returncode)
+        # Escape, held until the game has ended, as a hand holds it. Wine
+        # hands keys to the window it activated last, which after a box is
+        # none: a click on the background, which does nothing, activates it.
+        game.click(780, 580)
+        game.x("xdotool", "keydown", "Escape")
+        try:
+            code = game.process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            fail("Escape did not end the game")
+        finally:
+            game.x("xdotool", "keyup", "Escape")
+        if code != 1:
+            fail("exit code %d, not 1" % code)
         for name, content in EARLIER.items():
             with open(os.path.join(work, name), "rb") as f:
                 if f.read() != content:
                     fail("%s was changed" % name)
-        if sorted(os.listdir(work)) != sorted(["backgr.tga"] + list(EARLIER)):
+        if sorted(os.listdir(work)) != shipped:
             fail("the folder holds %s" % sorted(os.listdir(work)))
         boxes = [line for line in game.stderr().splitlines() if line.startswith("Generate: ")]
-        if len(boxes) != 3 or game.stderr().count("\n") != 6:
+        if len(boxes) != 3 or len(game.stderr().splitlines()) != 6:
             fail("standard error: %r" % game.stderr())
         print("ok: the earlier files are as they were; standard error holds the three boxes")
     finally:
         if game.process.poll() is None:
             game.process.kill()
             game.process.wait()
-        server.stop()
 
 
 if __name__ == "__main__":
