@@ -15,7 +15,8 @@ At start, on Generate and on Generate in colour: one box, "Generate",
 naming the file and the reason, then the puzzle view with clues beside and
 above the grid and not one painted cell; Solve paints the grid; the files
 in the folder stay as they were; standard error holds the boxes' texts
-and nothing else.
+and nothing else. On Linux, SIGTERM to the game's job while the box at
+start is up ends the game, box and all.
 
 Usage: unwritable.py linux DUDOVADO MAKE_BACKGROUND
        unwritable.py windows ZIP
@@ -26,6 +27,7 @@ import os
 import pwd
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -100,7 +102,9 @@ class Game:
             command = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"] + command
             game_env["HOME"] = work
         with open(self.err_path, "wb") as err:
-            self.process = subprocess.Popen(command, cwd=work, env=game_env, stderr=err)
+            # A job of its own, as a shell starts it, so that a signal to the
+            # job reaches the box's process too.
+            self.process = subprocess.Popen(command, cwd=work, env=game_env, stderr=err, start_new_session=True)
 
     def stderr(self):
         with open(self.err_path, "rb") as f:
@@ -209,6 +213,7 @@ def linux(binary, make_background):
         server = Server()
         try:
             run(Game([game_binary], server, work, user), work)
+            signalled(Game([game_binary], server, work, user))
         finally:
             server.stop()
     finally:
@@ -260,6 +265,30 @@ def windows(package):
         if mounted:
             subprocess.run(["umount", mounted])
         shutil.rmtree(top, ignore_errors=True)
+
+
+def signalled(game):
+    """The box at start comes before the game takes the screen: an ending
+    signal to the game's job takes the box and the game away."""
+    try:
+        game.wait("the box at start", lambda: game.windows("^Generate$"), 60)
+        os.killpg(game.process.pid, signal.SIGTERM)
+        try:
+            code = game.process.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            fail("SIGTERM while the box is up did not end the game")
+        if code != -signal.SIGTERM:
+            fail("SIGTERM while the box is up: exit code %d" % code)
+        deadline = time.time() + 3
+        while game.windows("^Generate$"):
+            if time.time() > deadline:
+                fail("the box outlived the game")
+            time.sleep(0.1)
+        print("ok: SIGTERM while the box at start is up ends the game, box and all")
+    finally:
+        if game.process.poll() is None:
+            game.process.kill()
+            game.process.wait()
 
 
 def fill_folder(work, make_background):
