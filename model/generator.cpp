@@ -79,9 +79,9 @@ PuzzleFileProblem generate_puzzle_with_seed(uint32_t seed) {
     PuzzleFileProblem problem;
     problem.name = colour_mode == 1 ? "generated.czmb" : "generated.zmb";
     // Reading the file back leaves only the clues: the player starts from an
-    // empty grid. Where the file cannot be written or read back, whatever
-    // lies there (an earlier puzzle, or nothing and the painted answer stays)
-    // is not this puzzle, so its own text is read instead.
+    // empty grid. Where the file cannot be written or read back, what lies
+    // there is not this puzzle (an earlier one, garbage, or nothing, which
+    // would leave the painted answer), so its own text is read instead.
     const std::string text = puzzle_file_text();
     if (!puzzle_file_writer(problem.name, problem.why))
         problem.stage = PuzzleFileProblem::Write;
