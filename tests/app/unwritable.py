@@ -101,6 +101,7 @@ class Game:
         if user is not None:
             command = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"] + command
             game_env["HOME"] = work
+            reachable_for_user(game_env, os.path.dirname(work))
         with open(self.err_path, "wb") as err:
             # A job of its own, as a shell starts it, so that a signal to the
             # job reaches the box's process too.
@@ -184,6 +185,22 @@ class Game:
                     f.write(self.x("import", "-window", "root", "-depth", "8", "ppm:-"))
                 fail("%s: %s (screen in %s)" % (what, wrong, shot_path))
             time.sleep(0.2)
+
+
+def reachable_for_user(env, top):
+    """The sanitizer runs' preloaded library and suppressions lie in the
+    build tree, which another user may not reach: copies of them in top."""
+    def copy(path):
+        kept = os.path.join(top, os.path.basename(path))
+        shutil.copy2(path, kept)
+        os.chmod(kept, 0o755)
+        return kept
+    if env.get("LD_PRELOAD"):
+        env["LD_PRELOAD"] = " ".join(copy(p) for p in env["LD_PRELOAD"].split())
+    if "suppressions=" in env.get("LSAN_OPTIONS", ""):
+        env["LSAN_OPTIONS"] = ":".join(
+            "suppressions=" + copy(o.split("=", 1)[1]) if o.startswith("suppressions=") else o
+            for o in env["LSAN_OPTIONS"].split(":"))
 
 
 def unprivileged_user():
