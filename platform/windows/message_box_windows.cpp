@@ -15,13 +15,15 @@ bool mouse_button_held() {
 // A box over the game may close on the press of its OK (Wine's does): the
 // press and its release then reach the game's window, which takes them
 // for a click of its own and paints the cell under OK. Mouse messages are
-// dropped until the button is up.
+// dropped until the button is up, for a second at most, so that a button
+// the system reports held for good cannot stop the game.
 void drop_the_closing_click() {
+    const ULONGLONG deadline = GetTickCount64() + 1000;
     MSG message;
     for (;;) {
         while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
         }
-        if (!mouse_button_held()) return;
+        if (!mouse_button_held() || GetTickCount64() > deadline) return;
         Sleep(10);
     }
 }
