@@ -65,7 +65,9 @@ void paint_black_and_white_solution() {
 
 }  // namespace
 
-void generate_puzzle_with_seed(uint32_t seed) {
+PuzzleFileWriter puzzle_file_writer = write_puzzle_file;
+
+PuzzleFileProblem generate_puzzle_with_seed(uint32_t seed) {
     puzzle.width = generate_width;
     puzzle.height = generate_height;
     reset_grid();
@@ -74,18 +76,19 @@ void generate_puzzle_with_seed(uint32_t seed) {
         paint_colour_solution();
     else
         paint_black_and_white_solution();
-    const char* name = colour_mode == 1 ? "generated.czmb" : "generated.zmb";
+    PuzzleFileProblem problem;
+    problem.name = colour_mode == 1 ? "generated.czmb" : "generated.zmb";
     // Reading the file back leaves only the clues: the player starts from an
-    // empty grid. A file that cannot be written (a full disk) keeps the one
-    // of an earlier run, which is read back instead.
-    write_puzzle_file(name);
-    if (!read_puzzle_file(name)) {
-        // No file could be read back (an unwritable folder and no earlier
-        // file): the painted grid stays, with whatever clue lists came before.
-        // Every line still gets a list, since the editor, the drawing and the
-        // solver index one per line.
-        puzzle.clue_lists.resize(static_cast<size_t>(puzzle.width) + static_cast<size_t>(puzzle.height));
-    }
+    // empty grid. Where the file cannot be written or read back, what lies
+    // there is not this puzzle (an earlier one, garbage, or nothing, which
+    // would leave the painted answer), so its own text is read instead.
+    const std::string text = puzzle_file_text();
+    if (!puzzle_file_writer(problem.name, problem.why))
+        problem.stage = PuzzleFileProblem::Write;
+    else if (!read_puzzle_file(problem.name, problem.why))
+        problem.stage = PuzzleFileProblem::ReadBack;
+    if (problem.stage != PuzzleFileProblem::None) read_puzzle_text(problem.name, text);
+    return problem;
 }
 
-void generate_puzzle() { generate_puzzle_with_seed(platform::tick_count()); }
+PuzzleFileProblem generate_puzzle() { return generate_puzzle_with_seed(platform::tick_count()); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t random_max = 32767;
 
@@ -15,7 +16,21 @@ int32_t draw_index(int32_t n);
 // 1 + floor(6 * r / 32767) of one draw: 1 .. 6, and 7 when r is 32767.
 int32_t draw_color();
 
+// Where the puzzle file of a generation failed, for the player to be told.
+// The new puzzle is the current one all the same.
+struct PuzzleFileProblem {
+    enum Stage { None, Write, ReadBack };
+    Stage stage = None;
+    std::string name;
+    std::string why;  // the system's reason
+};
+
 // Seeded with the tick count.
-void generate_puzzle();
+PuzzleFileProblem generate_puzzle();
 // Seeded with the given value; generate_puzzle with a fixed seed.
-void generate_puzzle_with_seed(uint32_t seed);
+PuzzleFileProblem generate_puzzle_with_seed(uint32_t seed);
+
+// How the generator writes its file: write_puzzle_file, unless a test has
+// put one in its place that fails as a full disk or a lost file would.
+using PuzzleFileWriter = bool (*)(const std::string& name, std::string& why);
+extern PuzzleFileWriter puzzle_file_writer;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <istream>
 #include <locale>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -62,7 +63,9 @@ void append_clue_line(std::string& out, int32_t first, int32_t n, int32_t step) 
     if (!has_run) out += colour_mode == 1 ? "0 15" : "0 ";
 }
 
-std::string puzzle_text() {
+}  // namespace
+
+std::string puzzle_file_text() {
     std::string out;
     out += std::to_string(puzzle.height) + "\r\n";
     out += std::to_string(puzzle.width) + "\r\n";
@@ -77,6 +80,8 @@ std::string puzzle_text() {
     }
     return out;
 }
+
+namespace {
 
 // The player learns why no new puzzle came; the file of that name, if
 // any, is as it was.
@@ -166,6 +171,8 @@ bool clue_fits(const Clue& clue, int32_t line_length) {
 // fewer lists than lines. White space and lines without clues after the
 // last list are read and dropped.
 bool parse(std::istream& in, ReadResult& result) {
+    // Numbers in the C locale's form, whatever locale the process chose.
+    in.imbue(std::locale::classic());
     if (!(in >> result.height >> result.width)) return false;
     // Checked before any grid of this size exists.
     if (result.height < 1 || result.width < 1 || result.height > max_puzzle_side || result.width > max_puzzle_side)
@@ -215,11 +222,33 @@ bool parse(std::istream& in, ReadResult& result) {
     }
 }
 
+// The reader tells the kind by the name alone, before it opens anything.
+void set_kind_from_name(const std::string& name) {
+    const size_t n = name.size();
+    const bool colour =
+        n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
+    colour_mode = colour ? 1 : 0;
+}
+
+void take_result(ReadResult& result) {
+    puzzle.width = result.width;
+    puzzle.height = result.height;
+    reset_grid();
+    puzzle.clue_lists = std::move(result.clue_lists);
+    row_clue_cells = result.row_clue_cells;
+    col_clue_cells = result.col_clue_cells;
+    compute_layout();
+}
+
 }  // namespace
+
+bool write_puzzle_file(const std::string& name, std::string& why) {
+    return platform::replace_file(name, puzzle_file_text(), why);
+}
 
 bool write_puzzle_file(const std::string& name) {
     std::string why;
-    if (!platform::replace_file(name, puzzle_text(), why)) return refuse(name, why.c_str());
+    if (!write_puzzle_file(name, why)) return refuse(name, why.c_str());
     return true;
 }
 
@@ -230,29 +259,43 @@ bool can_open_puzzle_file(const std::string& name) {
     return true;
 }
 
-bool read_puzzle_file(const std::string& name) {
-    const size_t n = name.size();
-    const bool colour =
-        n >= 4 && (name[n - 4] == 'c' || name[n - 4] == 'C') && (name[n - 3] == 'z' || name[n - 3] == 'Z');
-    colour_mode = colour ? 1 : 0;
-
+bool read_puzzle_file(const std::string& name, std::string& why) {
+    set_kind_from_name(name);
+    // A file that opens but is not a regular one leaves errno as it was.
+    errno = 0;
     const int fd = platform::open_regular_file(name.c_str());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        why = errno != 0 ? std::strerror(errno) : "not a regular file";
+        return false;
+    }
     TextFileBuffer file(fd);
     std::istream in(&file);
-    // Numbers in the C locale's form, whatever locale the process chose.
-    in.imbue(std::locale::classic());
     ReadResult result;
-    const bool sound = parse(in, result) && !file.refused();
+    const bool sound = parse(in, result);
     ::close(fd);
-    if (!sound) return false;
+    if (file.refused() || !sound) {
+        why = file.refused() ? "it could not be read to its end" : "it holds no puzzle";
+        return false;
+    }
+    take_result(result);
+    return true;
+}
 
-    puzzle.width = result.width;
-    puzzle.height = result.height;
-    reset_grid();
-    puzzle.clue_lists = std::move(result.clue_lists);
-    row_clue_cells = result.row_clue_cells;
-    col_clue_cells = result.col_clue_cells;
-    compute_layout();
+bool read_puzzle_file(const std::string& name) {
+    std::string why;
+    return read_puzzle_file(name, why);
+}
+
+bool read_puzzle_text(const std::string& name, const std::string& text) {
+    set_kind_from_name(name);
+    // What a text-mode stream makes of the file: CR LF pairs become LF.
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
+    std::istringstream in(lines);
+    ReadResult result;
+    if (!parse(in, result)) return false;
+    take_result(result);
     return true;
 }

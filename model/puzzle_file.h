@@ -26,12 +26,21 @@ constexpr int64_t max_puzzle_file_bytes = int64_t{16} << 20;
 // be written and why, and the result is false. A link is written through:
 // it keeps pointing where it pointed, and the file there is replaced.
 bool write_puzzle_file(const std::string& name);
+// The same, leaving the telling to the caller: the reason is in why.
+bool write_puzzle_file(const std::string& name, std::string& why);
+// What write_puzzle_file writes for the current puzzle.
+std::string puzzle_file_text();
 
 // Replaces the current puzzle with the file's clues on an empty grid and
 // recomputes the layout. colour_mode is set from the name first. A file
 // that cannot be opened or is not sound leaves the puzzle untouched and
 // returns false.
 bool read_puzzle_file(const std::string& name);
+// The same, with the reason for false in why.
+bool read_puzzle_file(const std::string& name, std::string& why);
+// What read_puzzle_file would make of a file of that name holding text,
+// with no file at all.
+bool read_puzzle_text(const std::string& name, const std::string& text);
 
 // Whether read_puzzle_file can open name at all, for telling a missing
 // file from an unsound one.

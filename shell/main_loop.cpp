@@ -72,6 +72,13 @@ platform::Window* start_game() {
     // The rendering context and the scene are set up on creation, while
     // the display still has its old mode.
     window_proc(window, message_of(window, platform::MessageKind::Create));
+    // The first puzzle comes before the display is taken, so that a box
+    // about its file is one of the start's, on the desktop, which an ending
+    // signal takes away with the game.
+    init_puzzle();
+    build_buttons();
+    build_palette();
+    generate_new_puzzle();
     // A display that keeps its mode still shows the window at the top left.
     platform::change_display_mode(800, 600);
     platform::show_window(window);
@@ -79,10 +86,6 @@ platform::Window* start_game() {
     platform::Message size = message_of(window, platform::MessageKind::Size);
     platform::client_size(window, size.x, size.y);
     window_proc(window, size);
-    init_puzzle();
-    build_buttons();
-    build_palette();
-    generate_puzzle();
     return window;
 }
 
@@ -120,7 +123,7 @@ int32_t run_test_mode() {
     init_puzzle();
     build_buttons();
     build_palette();
-    generate_puzzle();
+    generate_new_puzzle();
     // Without test.zmb the generated puzzle stays and is solved instead.
     read_puzzle_file("test.zmb");
     solve_puzzle(CopyResult::No);

@@ -52,6 +52,19 @@ void menu_left_down(int32_t x, int32_t y) {
     }
 }
 
+// The puzzle is there and playable; the player learns why the folder has
+// no file of it, which standard error alone would tell only a terminal.
+void generate_new_puzzle() {
+    const PuzzleFileProblem problem = generate_puzzle();
+    if (problem.stage == PuzzleFileProblem::None) return;
+    const std::string text =
+        problem.stage == PuzzleFileProblem::Write
+            ? "The new puzzle could not be written to " + problem.name + ": " + problem.why + "."
+            : "The new puzzle written to " + problem.name + " could not be read back: " + problem.why + ".";
+    // Two lines: as one, the box grows wider than an 800 x 600 screen.
+    platform::show_message_box(text + "\nIt is shown all the same.", "Generate", platform::BoxIcon::Error);
+}
+
 void click_button(const Button& button, int32_t x, int32_t y) {
     ScenePoint p = window_to_scene(x, y, menu_depth);
     if (!button_contains(button, p.x, p.y)) {
@@ -65,7 +78,7 @@ void click_button(const Button& button, int32_t x, int32_t y) {
         }
         break;
     case Generate:
-        generate_puzzle();
+        generate_new_puzzle();
         game_mode = 1;
         puzzle_ready = 1;
         break;

@@ -46,3 +46,6 @@ bool button_contains(const Button& button, float sx, float sy);
 void menu_mouse_move(int32_t x, int32_t y);
 void menu_left_down(int32_t x, int32_t y);
 void click_button(const Button& button, int32_t x, int32_t y);
+// generate_puzzle for the player, at start and on Generate: a puzzle file
+// that failed is told in a box, over the new puzzle.
+void generate_new_puzzle();

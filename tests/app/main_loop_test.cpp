@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/generator.h"
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
@@ -28,6 +29,7 @@
 #include "tests/app/bad_request.h"
 #include "tests/app/settle.h"
 #include "tests/support/failing_steps.h"
+#include "tests/support/failing_writers.h"
 #include "tests/support/fake_system.h"
 #include "tests/support/platform_probe.h"
 
@@ -135,6 +137,50 @@ TEST_F(MainLoop, EscapeClosesAfterTheFrame) {
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     EXPECT_EQ(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
 }
+
+struct StartWriter {
+    const char* name;
+    PuzzleFileWriter writer;
+    const char* text;
+};
+
+void PrintTo(const StartWriter& c, std::ostream* out) { *out << c.name; }
+
+class StartWithoutAFile : public MainLoop, public ::testing::WithParamInterface<StartWriter> {};
+
+// The first puzzle's file fails: one box says so before the first frame,
+// and that frame shows the puzzle, clues on an empty grid.
+TEST_P(StartWithoutAFile, SaysSoOnceAndShowsThePuzzle) {
+    const WriterInPlace writer(GetParam().writer);
+    platform::Window* window = start_game();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Generate");
+    EXPECT_EQ(boxes[0].text, GetParam().text);
+    EXPECT_EQ(boxes[0].icon, platform::BoxIcon::Error);
+    EXPECT_EQ(game_mode, 1);
+    ASSERT_EQ(puzzle.clue_lists.size(), 20u);
+    for (const ClueList& list : puzzle.clue_lists) EXPECT_FALSE(list.empty());
+    for (const Cell& cell : puzzle.cells) EXPECT_EQ(cell.state, Undecided);
+    EXPECT_GT(row_clue_cells, 0);
+    EXPECT_GT(col_clue_cells, 0);
+
+    frames_drawn = 0;
+    push_key_down(SDLK_ESCAPE);
+    EXPECT_EQ(main_loop(window), 1);
+    EXPECT_EQ(frames_drawn, 1u);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, StartWithoutAFile,
+    ::testing::Values(StartWriter{"CannotWrite", failing_writers::refused,
+                                  "The new puzzle could not be written to generated.zmb: Permission denied.\nIt is "
+                                  "shown all the same."},
+                      StartWriter{"NotReadBack", failing_writers::lost,
+                                  "The new puzzle written to generated.zmb could not be read back: No such file or "
+                                  "directory.\nIt is shown all the same."}),
+    [](const ::testing::TestParamInfo<StartWriter>& info) { return std::string(info.param.name); });
 
 // Exit closes inside its click: no frame follows, and input still waiting
 // behind the click is never handled.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "file_helpers.h"
@@ -12,6 +13,7 @@
 #include "model/puzzle.h"
 #include "model/puzzle_file.h"
 #include "small_file_system.h"
+#include "tests/support/failing_writers.h"
 
 namespace {
 
@@ -143,39 +145,141 @@ TEST(Generator, SameSeedGivesTheSamePuzzle) {
     }
 }
 
-TEST(Generator, WithoutAPuzzleFileTheGridKeepsItsSolutionAndEveryLineAList) {
-    // A folder in the file's place: it can be neither written nor read.
-    std::filesystem::create_directory("generated.zmb");
-    init_puzzle();
-    colour_mode = 0;
-    generate_puzzle_with_seed(4242);
-    EXPECT_EQ(puzzle.width, 10);
-    EXPECT_EQ(puzzle.height, 10);
-    ASSERT_EQ(puzzle.clue_lists.size(), 20u);
-    for (const ClueList& list : puzzle.clue_lists) EXPECT_TRUE(list.empty());
-    const std::vector<Cell> painted = replay_black_and_white(4242);
-    for (size_t i = 0; i < painted.size(); ++i) EXPECT_EQ(puzzle.cells[i].state, painted[i].state) << i;
-    std::filesystem::remove("generated.zmb");
+namespace {
+
+// What the player is shown of a generated puzzle.
+struct Shown {
+    uint8_t colour_mode;
+    int32_t current_color;
+    std::vector<std::vector<ClueRun>> clues;
+    int32_t row_clue_cells, col_clue_cells;
+    float board_left, board_top;
+    bool empty_grid;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown() {
+    Shown s{colour_mode, current_color, {}, row_clue_cells, col_clue_cells, board_left, board_top, true};
+    for (const ClueList& list : puzzle.clue_lists) s.clues.push_back(runs_of(list));
+    for (const Cell& c : puzzle.cells) s.empty_grid = s.empty_grid && c.state == Undecided && c.color == 0;
+    return s;
 }
 
-TEST(Generator, OnAFullFileSystemTheEarlierPuzzleComesBackNotTheAnswer) {
-    const SmallFileSystem fs("full");
-    if (!fs.mounted()) GTEST_SKIP() << fs.why_not();
-    ASSERT_EQ(chdir("full"), 0);
+// The puzzle of that seed and kind where the file is written and read back.
+Shown generated_where_writable(uint32_t seed, uint8_t mode) {
+    std::filesystem::create_directory("writable");
+    EXPECT_EQ(chdir("writable"), 0);
     init_puzzle();
-    colour_mode = 0;
-    generate_puzzle_with_seed(4242);
-    std::vector<std::vector<ClueRun>> earlier;
-    for (const ClueList& list : puzzle.clue_lists) earlier.push_back(runs_of(list));
-    const std::string bytes = read_bytes("generated.zmb");
-    ASSERT_TRUE(fs.fill());
+    colour_mode = mode;
+    current_color = 0;
+    EXPECT_EQ(generate_puzzle_with_seed(seed).stage, PuzzleFileProblem::None);
+    EXPECT_EQ(chdir(".."), 0);
+    return shown();
+}
 
-    const StderrCapture errors;
-    generate_puzzle_with_seed(99);
-    EXPECT_EQ(read_bytes("generated.zmb"), bytes);
-    ASSERT_EQ(puzzle.clue_lists.size(), earlier.size());
-    for (size_t i = 0; i < earlier.size(); ++i) EXPECT_EQ(runs_of(puzzle.clue_lists[i]), earlier[i]) << "line " << i;
-    for (const Cell& c : puzzle.cells) EXPECT_EQ(c.state, Undecided);
-    EXPECT_EQ(errors.text(), "dudovado: cannot write the puzzle file generated.zmb: No space left on device\n");
-    ASSERT_EQ(chdir(".."), 0);
+}  // namespace
+
+// Whatever became of the file, the player gets this seed's puzzle, its
+// clues on an empty grid, and the earlier file stays as it was.
+TEST(Generator, APuzzleFileThatFailsStillGivesTheGeneratedPuzzle) {
+    struct Case {
+        const char* name;
+        PuzzleFileWriter writer;
+        const char* earlier;  // the file there before, or null
+        PuzzleFileProblem::Stage stage;
+        const char* why;
+        bool earlier_stays;
+    };
+    const Case cases[] = {
+        {"cannot write, no earlier file", failing_writers::refused, nullptr, PuzzleFileProblem::Write,
+         "Permission denied", true},
+        {"cannot write, an earlier puzzle", failing_writers::refused, "2\r\n1\r\n1 \r\n0 \r\n\r\n1 \r\n",
+         PuzzleFileProblem::Write, "Permission denied", true},
+        {"cannot write, garbage", failing_writers::refused, "garbage", PuzzleFileProblem::Write, "Permission denied",
+         true},
+        {"cannot write, empty", failing_writers::refused, "", PuzzleFileProblem::Write, "Permission denied", true},
+        {"written, nothing read back", failing_writers::lost, nullptr, PuzzleFileProblem::ReadBack,
+         "No such file or directory", true},
+        {"written, garbage read back", failing_writers::garbled, nullptr, PuzzleFileProblem::ReadBack,
+         "it holds no puzzle", false},
+    };
+    for (uint8_t mode : {0, 1}) {
+        const std::string name = mode ? "generated.czmb" : "generated.zmb";
+        const Shown expected = generated_where_writable(4242, mode);
+        ASSERT_EQ(expected.clues.size(), 20u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mode ? ", colour" : ", black-and-white"));
+            std::filesystem::remove(name);
+            if (c.earlier) write_bytes(name, c.earlier);
+            init_puzzle();
+            colour_mode = mode;
+            current_color = 0;
+            const WriterInPlace writer(c.writer);
+            const PuzzleFileProblem problem = generate_puzzle_with_seed(4242);
+            EXPECT_EQ(problem.stage, c.stage);
+            EXPECT_EQ(problem.name, name);
+            EXPECT_EQ(problem.why, c.why);
+            EXPECT_EQ(shown(), expected);
+            EXPECT_EQ(puzzle.width, 10);
+            EXPECT_EQ(puzzle.height, 10);
+            if (c.earlier_stays) {
+                if (c.earlier)
+                    EXPECT_EQ(read_bytes(name), c.earlier);
+                else
+                    EXPECT_FALSE(std::filesystem::exists(name));
+            }
+        }
+    }
+}
+
+// The same where the system itself refuses: a folder in the file's place,
+// and a full or read-only file system holding an earlier puzzle.
+TEST(Generator, AFolderThatCannotBeWrittenStillGivesTheGeneratedPuzzle) {
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const std::string name = mode ? "generated.czmb" : "generated.zmb";
+        const Shown expected = generated_where_writable(99, mode);
+        std::filesystem::remove(name);
+        std::filesystem::create_directory(name);
+        init_puzzle();
+        colour_mode = mode;
+        const PuzzleFileProblem problem = generate_puzzle_with_seed(99);
+        EXPECT_EQ(problem.stage, PuzzleFileProblem::Write);
+        EXPECT_EQ(problem.why, "not a regular file");
+        EXPECT_EQ(shown(), expected);
+        EXPECT_TRUE(std::filesystem::is_directory(name));
+        std::filesystem::remove(name);
+    }
+
+    struct Case {
+        const char* folder;
+        bool (SmallFileSystem::*spoil)() const;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"full", &SmallFileSystem::fill, "No space left on device"},
+        {"read-only", &SmallFileSystem::make_read_only, "Read-only file system"},
+    };
+    const Shown expected = generated_where_writable(99, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const SmallFileSystem fs(c.folder);
+        if (!fs.mounted()) GTEST_SKIP() << fs.why_not();
+        ASSERT_EQ(chdir(c.folder), 0);
+        init_puzzle();
+        colour_mode = 0;
+        generate_puzzle_with_seed(4242);
+        const std::string earlier = read_bytes("generated.zmb");
+        ASSERT_TRUE((fs.*c.spoil)());
+
+        const StderrCapture errors;
+        const PuzzleFileProblem problem = generate_puzzle_with_seed(99);
+        EXPECT_EQ(problem.stage, PuzzleFileProblem::Write);
+        EXPECT_EQ(problem.why, c.why);
+        EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(read_bytes("generated.zmb"), earlier);
+        // The caller tells the player; the generator adds nothing of its own.
+        EXPECT_EQ(errors.text(), "");
+        ASSERT_EQ(chdir(".."), 0);
+    }
 }

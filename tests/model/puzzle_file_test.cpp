@@ -543,17 +543,19 @@ TEST(PuzzleFileWriter, AnythingButARegularFileIsRefusedUntouched) {
 }
 
 TEST(PuzzleFileWriter, AFifoAsGeneratedFileIsTreatedAsAnUnwritableOne) {
-    // Neither written nor read, and not waited on: the painted grid stays,
-    // as for a folder of that name, and every line gets a list.
+    // Neither written nor read, and not waited on: the generated puzzle is
+    // shown from its own text, as for a folder of that name.
     const Deadline deadline;
     ASSERT_EQ(mkfifo("generated.zmb", 0600), 0);
     init_puzzle();
     colour_mode = 0;
-    generate_puzzle_with_seed(4242);
+    const PuzzleFileProblem problem = generate_puzzle_with_seed(4242);
+    EXPECT_EQ(problem.stage, PuzzleFileProblem::Write);
+    EXPECT_EQ(problem.why, "not a regular file");
     EXPECT_EQ(puzzle.width, 10);
     EXPECT_EQ(puzzle.height, 10);
     ASSERT_EQ(puzzle.clue_lists.size(), 20u);
-    for (const ClueList& list : puzzle.clue_lists) EXPECT_TRUE(list.empty());
-    EXPECT_GT(std::count_if(puzzle.cells.begin(), puzzle.cells.end(), [](const Cell& c) { return c.state == Filled; }),
-              0);
+    for (const ClueList& list : puzzle.clue_lists) EXPECT_FALSE(list.empty());
+    for (const Cell& c : puzzle.cells) EXPECT_EQ(c.state, Undecided);
+    EXPECT_TRUE(std::filesystem::is_fifo("generated.zmb"));
 }

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "model/layout.h"
 #include "model/puzzle.h"
 #include "platform/system.h"
+#include "solver/clue_check.h"
 #include "solver/search.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/failing_writers.h"
 #include "tests/support/fake_system.h"
 
 namespace {
@@ -189,6 +192,86 @@ TEST_F(Menu, GenerateMakesAFreshPuzzleOfTheChosenKind) {
             EXPECT_EQ(cell.state, Undecided);
         }
         EXPECT_EQ(puzzle.clue_lists.size(), 20u);
+    }
+}
+
+// A puzzle file that fails is told once, in a box that names the file and
+// the reason; the new puzzle is there all the same, clues on an empty grid,
+// and Solve works on it.
+TEST_F(Menu, GenerateWhereThePuzzleFileFailsSaysSoAndShowsThePuzzle) {
+    struct Case {
+        const char* name;
+        PuzzleFileWriter writer;
+        uint8_t mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"cannot write", failing_writers::refused, 0,
+         "The new puzzle could not be written to generated.zmb: Permission denied.\nIt is shown all the same."},
+        {"cannot write, colour", failing_writers::refused, 1,
+         "The new puzzle could not be written to generated.czmb: Permission denied.\nIt is shown all the same."},
+        {"not read back", failing_writers::lost, 0,
+         "The new puzzle written to generated.zmb could not be read back: No such file or directory.\nIt is shown "
+         "all the same."},
+        {"not read back, colour", failing_writers::garbled, 1,
+         "The new puzzle written to generated.czmb could not be read back: it holds no puzzle.\nIt is shown all the "
+         "same."},
+        {"written", nullptr, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_shell_state();
+        game_mode = 0;
+        puzzle_ready = 0;
+        colour_mode = c.mode;
+        std::vector<std::string> boxes;
+        fake_system::on_message_box(
+            [&boxes](const std::string& text, const std::string& caption, platform::BoxIcon icon) {
+                boxes.push_back(caption + "|" + text + "|" + (icon == platform::BoxIcon::Error ? "error" : "none"));
+            });
+        {
+            const WriterInPlace writer(c.writer ? c.writer : puzzle_file_writer);
+            menu_left_down(100, 140);
+        }
+        fake_system::on_message_box({});
+        if (c.text) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], std::string("Generate|") + c.text + "|error");
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(game_mode, 1);
+        EXPECT_EQ(puzzle_ready, 1);
+        EXPECT_EQ(colour_mode, c.mode);
+        ASSERT_EQ(puzzle.cells.size(), 100u);
+        for (const Cell& cell : puzzle.cells) EXPECT_EQ(cell.state, Undecided);
+        ASSERT_EQ(puzzle.clue_lists.size(), 20u);
+        int32_t row_sum = 0, col_sum = 0;
+        for (size_t i = 0; i < 20; ++i)
+            for (const Clue& clue : puzzle.clue_lists[i]) (i < 10 ? row_sum : col_sum) += clue.length;
+        EXPECT_GT(row_sum, 0);
+        EXPECT_EQ(row_sum, col_sum);
+        EXPECT_GT(row_clue_cells, 0);
+        EXPECT_GT(col_clue_cells, 0);
+        if (c.mode == 1) {
+            // The swatch holds the colour of the long run in every row.
+            bool every_row = true;
+            for (size_t r = 0; r < 10; ++r) {
+                bool found = false;
+                for (const Clue& clue : puzzle.clue_lists[r]) found = found || clue.color == current_color;
+                every_row = every_row && found;
+            }
+            EXPECT_TRUE(every_row);
+        }
+        // Solve fills in the answer of these clues.
+        game_mode = 0;
+        menu_left_down(100, 170);
+        if (solved) {
+            EXPECT_TRUE(grid_satisfies_clues(puzzle.cells, 10, 10, puzzle.clue_lists, c.mode == 1));
+        }
+        EXPECT_GT(std::count_if(puzzle.cells.begin(), puzzle.cells.end(),
+                                [](const Cell& cell) { return cell.state == Filled; }),
+                  0);
     }
 }
 

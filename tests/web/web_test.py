@@ -20,8 +20,12 @@
               Return and by OK, and the game goes on
   ending      Escape held, and the Exit command, end the game, the page
               says so, and Play again starts a new one
+  unwritable  the kept folder refuses new files: Generate, and Generate in
+              colour, each show the game's box in the page naming the file
+              and the reason, then the puzzle with its clues and an empty
+              grid; IndexedDB keeps the files of before
 
-Usage: web_test.py layout|background|ending SITE
+Usage: web_test.py layout|background|ending|unwritable SITE
        web_test.py play SITE LINUX_SOLVE HOME_PAGE
        web_test.py pixels SITE DISPLAY_FILE LINUX_GAME MAKE_BACKGROUND
 """
@@ -36,6 +40,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
 from browser import Browser, Site, fail, wait_for  # noqa: E402
 from e2e import CROSSED, FILLED, UNDECIDED, presentation, read_clue_counts  # noqa: E402
+from endings import menu_shown  # noqa: E402
+from unwritable import judge_board  # noqa: E402
 
 BAR = (0, 0, 0)
 
@@ -488,6 +494,65 @@ def case_background(site):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+class OnePicture:
+    """A screenshot of the picture at 800 x 600 as the Linux screen tests
+    read one."""
+
+    def __init__(self, shot):
+        self.shot = shot
+        self.width, self.height = shot.size
+
+    def at(self, x, y):
+        return self.shot(x, y)
+
+
+def case_unwritable(site):
+    game = Game(site)
+    b = game.browser
+    try:
+        game.board()
+        earlier = b.kept_files()
+        # The browser keeps the files in memory and hands them to its
+        # storage; a kept folder without write permission refuses them at
+        # once, where a full storage would only fail later.
+        b.js("FS.chmod('/home/web_user/dudovado/kept', 0o555);")
+        for name, options in (("generated.zmb", ()), ("generated.czmb", ((3, -10), (5, -2)))):
+            game.rest()
+            before = game.shot().rgb
+            # The first click after the page's box may go to the page: the
+            # Menu corner until the menu shows.
+            for _ in range(5):
+                game.click((20, 20))
+                time.sleep(0.5)
+                if menu_shown(OnePicture(game.shot())):
+                    break
+            for row, column_x in options:
+                game.click(button(row, column_x))
+                time.sleep(0.3)
+            game.click(button(5))
+            wait_for("the box for %s" % name, lambda: b.js("return !document.getElementById('box-cover').hidden;"))
+            shown = b.js("return [document.getElementById('box-caption').textContent, "
+                         "document.getElementById('box-text').textContent];")
+            want = ["Generate", "The new puzzle could not be written to %s: Permission denied.\n"
+                    "It is shown all the same." % name]
+            if shown != want:
+                fail("the box for %s says %r" % (name, shown))
+            press(b, "box-ok")
+            wait_for("the box closed", lambda: b.js("return document.getElementById('box-cover').hidden;"))
+            game.rest()
+            shot = wait_for("the puzzle of %s with its clues and an empty grid" % name,
+                            lambda: (lambda s: judge_board(OnePicture(s)) is None and s)(game.shot()))
+            # Not the puzzle of before, which its file still holds.
+            if shot.rgb == before:
+                fail("the puzzle of before is shown again")
+            print("%s refused: the box %r, then the puzzle with its clues and an empty grid" % (name, want[1]))
+        if b.kept_files() != earlier:
+            fail("IndexedDB no longer holds the files of before")
+        print("IndexedDB holds the files of before")
+    finally:
+        game.close()
+
+
 def press(b, element):
     """A click of the left button on an element of the page."""
     x, y = b.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
@@ -548,6 +613,8 @@ def main():
             case_background(site_folder)
         elif case == "ending":
             case_ending(site)
+        elif case == "unwritable":
+            case_unwritable(site)
         else:
             fail("no case " + case)
     finally:
