@@ -52,8 +52,10 @@ void find_monitor() {
     bd.has_monitor = true;
 }
 
-// The desktop sets the mode and tells whether it still shows it; the window
-// then fills the monitor as it now is, as where no mode is switched.
+// The desktop sets the mode and remembers what it replaced, so that only
+// what the game set is given back; the window then fills the monitor as it
+// now is, as where no mode is switched. A monitor that does not show the
+// mode once it is set gets its own back at once.
 bool switch_mode(int32_t width, int32_t height) {
     Backend& bd = backend();
     if (bd.mode_given_up || !desktop_set_mode(bd.monitor, width, height)) return false;

@@ -224,7 +224,8 @@ void follow_window_event(const SDL_Event& event, DesktopNews news) {
 
 bool start_video() {
     // A click that focuses the window is still a click, and losing focus
-    // must not minimise the full-screen window.
+    // must not minimise the full-screen window: the game gives its mode
+    // back itself while it is not in front.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Until the display is taken a signal's own way out leaves nothing
