@@ -92,6 +92,18 @@ struct DesktopState {
     bool watching_screen = false;
     bool looked_for_part = false;  // whether the driver copies a part of a buffer alone
     void (*copy_sub_buffer)(void* display, unsigned long drawable, int x, int y, int width, int height) = nullptr;
+    int randr_event_base = -1;  // RandR's first event number, where the screen's changes are watched through it
+    // The mode the game set on the CRTC of its monitor, and what the CRTC
+    // showed before, as RandR's ids.
+    bool mode_set = false;
+    unsigned long mode_crtc = 0;
+    unsigned long mode_game = 0;
+    unsigned long mode_before = 0;
+    int mode_x = 0;
+    int mode_y = 0;
+    unsigned short mode_rotation = 0;
+    int mode_outputs = 0;
+    unsigned long mode_output[8] = {};
 };
 
 // What is registered with the process once and outlives any window.
@@ -135,7 +147,13 @@ struct Backend {
     // desktop's.
     Monitor monitor;
     bool has_monitor = false;
-    bool switched = false;         // the display is in the game's mode
+    bool switched = false;  // the game's monitor is in the mode the game set, and it is the game's to give back
+    // The game's mode given back while the game is not in front, to be
+    // taken again when it is, where the monitor is then still as it was
+    // left.
+    bool lent = false;
+    ScreenRect lent_bounds;
+    bool mode_given_up = false;    // the desktop changed the game's mode: the game sets none again
     bool display_held = false;     // a switched mode or full screen not given back yet
     bool has_shown = false;        // has shown: a reparenting now is a window manager's late arrival
     int32_t reclaims = 0;          // full screen asked for again after the desktop gave another size
@@ -192,9 +210,12 @@ bool start_quietly(bool (*start)());
 // Chooses the game's monitor, or at a later call finds it again among the
 // desktop's monitors as they are now.
 void find_monitor();
-// Full screen in the mode of exactly width x height, on the game's monitor
-// only.
+// The game's monitor in the mode of exactly width x height, and the window
+// filling it; false where that mode cannot be had.
 bool switch_mode(int32_t width, int32_t height);
+// The game's mode given back where the game set it and the monitor still
+// shows it.
+void give_back_mode();
 // Covers the game's monitor at its own resolution: the window takes its
 // bounds, and where ask_manager, full screen is asked for as well.
 bool fill_desktop(bool ask_manager);

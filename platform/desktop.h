@@ -37,6 +37,21 @@ bool desktop_present_part(int x, int y, int width, int height);
 // the mode would only be emulated or scaled, or where the game's own
 // presentation is the better picture.
 bool desktop_may_switch_modes();
+// The game's monitor switched to the mode of exactly width x height by
+// the desktop itself, remembering what it showed before: false where that
+// cannot be had (no such mode, no way to set one), and the game fills the
+// desktop at its own mode instead.
+bool desktop_set_mode(const Monitor& monitor, int32_t width, int32_t height);
+// Whether the monitor still shows the mode set: false once the desktop has
+// changed it (another mode, a rotation, the monitor switched off), and then
+// nothing is given back.
+bool desktop_mode_kept();
+// Puts back what the monitor showed before the mode was set, where it
+// still shows that mode; forgets the mode either way.
+void desktop_give_back_mode();
+// The game's window is shown and nobody else has the keyboard: the player
+// has not turned to another program nor minimised the game.
+bool desktop_window_in_front();
 // Somebody acts on a full-screen request: false on X11 with no window
 // manager, where SDL would wait for an answer that never comes.
 bool desktop_manager_acts();
@@ -47,8 +62,9 @@ bool desktop_window_on_screen(int& x, int& y, int& width, int& height);
 // pointer); false where SDL's displays say all there is to know.
 bool desktop_monitors(std::vector<Monitor>& monitors, int32_t& primary, Pointer& pointer);
 
-// ScreenChanged: a monitor changed its size or place, came or went.
-enum class DesktopNews { Nothing, WindowDestroyed, ManagerChanged, ScreenChanged };
+// ScreenChanged: a monitor changed its size, mode or place, came or went.
+// FrontChanged: the window got or lost the keyboard, or was shown or hidden.
+enum class DesktopNews { Nothing, WindowDestroyed, ManagerChanged, ScreenChanged, FrontChanged };
 // What an event of the desktop's own says about the window.
 DesktopNews desktop_event(const SDL_Event& event);
 // False when the window is known to be gone already (destroyed by another

@@ -21,21 +21,6 @@ void sdl_monitors(std::vector<Monitor>& monitors) {
     }
 }
 
-// The SDL display that holds the centre of the game's monitor: the one
-// whose mode SDL switches and where it puts a full-screen window.
-int sdl_display() {
-    const Backend& bd = backend();
-    if (!bd.has_monitor) return SDL_GetWindowDisplayIndex(bd.window.sdl);
-    const ScreenRect& m = bd.monitor.bounds;
-    const SDL_Point centre{m.x + m.width / 2, m.y + m.height / 2};
-    const int count = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < count; ++i) {
-        SDL_Rect r{};
-        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) return i;
-    }
-    return SDL_GetWindowDisplayIndex(bd.window.sdl);
-}
-
 bool monitor_bounds(SDL_Rect& bounds) {
     const Backend& bd = backend();
     if (bd.has_monitor) {
@@ -67,26 +52,25 @@ void find_monitor() {
     bd.has_monitor = true;
 }
 
+// The desktop sets the mode and remembers what it replaced, so that only
+// what the game set is given back; the window then fills the monitor as it
+// now is, as where no mode is switched. A monitor that does not show the
+// mode once it is set gets its own back at once.
 bool switch_mode(int32_t width, int32_t height) {
-    SDL_Window* window = backend().window.sdl;
-    const int display = sdl_display();
-    SDL_DisplayMode wanted{};
-    wanted.w = width;
-    wanted.h = height;
-    SDL_DisplayMode closest{};
-    if (display < 0 || !SDL_GetClosestDisplayMode(display, &wanted, &closest)) return false;
-    if (closest.w != width || closest.h != height) return false;
-    if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
-    // SDL switches the mode of the display the window is on, and only that.
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    // A window manager makes the window cover the mode at the show, and SDL
-    // waits there, up to a tenth of a second, until the window's size or
-    // place changes, which a window of the mode's size never does. One row
-    // short until then, the manager's answer ends the wait at once.
-    if (desktop_manager_acts() && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0)
-        SDL_SetWindowSize(window, width, height - 1);
-    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    Backend& bd = backend();
+    if (bd.mode_given_up || !desktop_set_mode(bd.monitor, width, height)) return false;
+    bd.switched = true;
+    bd.display_held = true;
+    find_monitor();
+    if (bd.monitor.bounds.width == width && bd.monitor.bounds.height == height) return true;
+    give_back_mode();
+    return false;
+}
+
+void give_back_mode() {
+    Backend& bd = backend();
+    if (bd.switched) desktop_give_back_mode();
+    bd.switched = false;
 }
 
 // Without a window manager nobody acts on the full-screen request, so the
@@ -128,8 +112,9 @@ bool placed_on_monitor(int x, int y, int width, int height) {
 
 void leave_screen() {
     Backend& bd = backend();
+    give_back_mode();
+    bd.lent = false;
     SDL_SetWindowFullscreen(bd.window.sdl, 0);
-    bd.switched = false;
     bd.fills_desktop = false;
     // Out of full screen the window takes its windowed size, which the
     // switch or the desktop's bounds changed.

@@ -53,13 +53,46 @@ bool cover_desktop() {
     return false;
 }
 
-// Once the window has settled where it is: a window that has another size
-// than the mode it was switched to fills the desktop instead, at the
-// game's size; one that should fill the desktop and does not asks again,
-// a few times at most.
+// Without a window manager the window takes the monitor's bounds itself; a
+// window manager adjusts a full-screen window to them.
+void refill() {
+    Backend& bd = backend();
+    if (bd.fills_desktop && !desktop_manager_acts()) {
+        fill_desktop(false);
+        if (!fit_frame()) leave_screen();
+    }
+}
+
+// While the player has turned to another program or minimised the game,
+// its monitor shows the desktop's own mode and the game's picture fills it
+// behind; back in front the game takes its mode again, unless the monitor
+// changed meanwhile: then the player's change stands.
+void follow_front() {
+    Backend& bd = backend();
+    if (!bd.display_held || !bd.has_shown || (!bd.switched && !bd.lent)) return;
+    const bool front = desktop_window_in_front();
+    if (bd.switched && !front) {
+        give_back_mode();
+        bd.lent = true;
+        find_monitor();
+        bd.lent_bounds = bd.monitor.bounds;
+        refill();
+    } else if (bd.lent && front) {
+        bd.lent = false;
+        find_monitor();
+        if (bd.monitor.bounds != bd.lent_bounds)
+            bd.mode_given_up = true;
+        else if (switch_mode(bd.width, bd.height))
+            refill();
+    }
+}
+
+// Once the window has settled where it is: one that should fill the
+// desktop and does not asks again, a few times at most.
 void check_placement() {
     Backend& bd = backend();
     if (!bd.window.sdl) return;
+    follow_front();
     int x = 0;
     int y = 0;
     int width = 0;
@@ -67,15 +100,6 @@ void check_placement() {
     if (!desktop_window_on_screen(x, y, width, height)) {
         SDL_GetWindowPosition(bd.window.sdl, &x, &y);
         SDL_GetWindowSize(bd.window.sdl, &width, &height);
-    }
-    if (bd.switched) {
-        if (width == bd.width && height == bd.height) return;
-        // The switch reported success and the window has another size: the
-        // display kept its mode. The game fills it as where no mode exists.
-        bd.switched = false;
-        SDL_SetWindowFullscreen(bd.window.sdl, 0);
-        cover_desktop();
-        return;
     }
     if (!bd.fills_desktop || !bd.display_held || !bd.has_shown) return;
     const bool placed = placed_on_monitor(x, y, width, height);
@@ -91,10 +115,13 @@ void check_placement() {
         // SDL asks again only for a state it does not believe it has.
         SDL_SetWindowFullscreen(bd.window.sdl, 0);
         cover_desktop();
-        SDL_RaiseWindow(bd.window.sdl);
-        SDL_SetWindowInputFocus(bd.window.sdl);
+        // Not in front of the program the player turned to.
+        if (!bd.lent) {
+            SDL_RaiseWindow(bd.window.sdl);
+            SDL_SetWindowInputFocus(bd.window.sdl);
+        }
         note_placement_changed();
-    } else if (manager_changed) {
+    } else if (manager_changed && !bd.lent) {
         SDL_RaiseWindow(bd.window.sdl);
         SDL_SetWindowInputFocus(bd.window.sdl);
     }
@@ -102,18 +129,21 @@ void check_placement() {
 
 // A monitor changed size, moved, came or went (a laptop docked, a mode
 // changed by the player): the game follows its own monitor, or takes
-// another where it went away, at once. A window manager adjusts a
-// full-screen window itself; without one the window takes the new bounds
-// here, and either way the placement is judged again once it has settled.
+// another where it went away, at once, and the placement is judged again
+// once it has settled. A change of the game's own mode by the desktop is
+// the player's: the mode is no longer the game's, to give back or to take
+// again.
 void follow_screen() {
     Backend& bd = backend();
     if (!bd.display_held) return;
+    if (bd.switched && !desktop_mode_kept()) {
+        desktop_give_back_mode();
+        bd.switched = false;
+        bd.mode_given_up = true;
+    }
     find_monitor();
     bd.reclaims = 0;
-    if (bd.fills_desktop && !desktop_manager_acts()) {
-        fill_desktop(false);
-        if (!fit_frame()) leave_screen();
-    }
+    refill();
     note_placement_changed();
 }
 
@@ -159,6 +189,9 @@ void follow_window_event(const SDL_Event& event, DesktopNews news) {
             bd.manager_changed = true;
             note_placement_changed();
         }
+        // The focus may go and come back on the way (a window manager
+        // that takes the window in): judged once it has settled.
+        if (news == DesktopNews::FrontChanged) note_placement_changed();
         return;
     }
     if (event.type != SDL_WINDOWEVENT) return;
@@ -177,6 +210,11 @@ void follow_window_event(const SDL_Event& event, DesktopNews news) {
         note_placement_changed();
         break;
     case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_HIDDEN:
         note_placement_changed();
         break;
     default:
@@ -186,7 +224,8 @@ void follow_window_event(const SDL_Event& event, DesktopNews news) {
 
 bool start_video() {
     // A click that focuses the window is still a click, and losing focus
-    // must not minimise the full-screen window.
+    // must not minimise the full-screen window: the game gives its mode
+    // back itself while it is not in front.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Until the display is taken a signal's own way out leaves nothing
@@ -276,11 +315,7 @@ bool change_display_mode(int32_t width, int32_t height) {
     find_monitor();
     // A mode switch is asked for only where it changes the display; the
     // game's own presentation is sharp and 4:3 everywhere else.
-    if (desktop_may_switch_modes() && switch_mode(width, height)) {
-        bd.switched = true;
-        hold_display();
-        return true;
-    }
+    if (desktop_may_switch_modes() && switch_mode(width, height)) return cover_desktop();
     cover_desktop();
     return false;
 }

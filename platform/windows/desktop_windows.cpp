@@ -22,6 +22,14 @@ bool desktop_present_part(int, int, int, int) { return false; }
 
 bool desktop_may_switch_modes() { return false; }
 
+bool desktop_set_mode(const Monitor&, int32_t, int32_t) { return false; }
+
+bool desktop_mode_kept() { return false; }
+
+void desktop_give_back_mode() {}
+
+bool desktop_window_in_front() { return true; }
+
 bool desktop_manager_acts() { return true; }
 
 bool desktop_window_on_screen(int&, int&, int&, int&) { return false; }

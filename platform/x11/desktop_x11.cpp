@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,16 +143,23 @@ namespace {
 // server where that is all there is. SDL never settles on a driver outside
 // the list (its offscreen one shows nothing), so a session with neither
 // fails the step that needs a window.
+//
+// libwayland looks for a compositor named by its socket's name only in the
+// session's runtime folder, and where there is none it says so on
+// standard error: such a name is not tried.
 const char* drivers(bool& retry) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const bool runtime_folder = runtime && *runtime == '/';
     const bool x = named("DISPLAY");
-    const bool wayland = named("WAYLAND_DISPLAY");
+    const bool wayland = named("WAYLAND_SOCKET") || (name && *name && (runtime_folder || *name == '/'));
     retry = x || wayland;
     if (x && wayland) return "wayland,x11";
     if (wayland) return "wayland";
     if (x) return "x11";
     // A compositor may still listen under its default name, but only where
     // the session has a runtime folder for it.
-    return named("XDG_RUNTIME_DIR") ? "x11,wayland" : "x11";
+    return runtime_folder ? "x11,wayland" : "x11";
 }
 
 // libdecor, which SDL starts on Wayland, says on standard error that it
@@ -194,9 +202,20 @@ namespace {
 // or out) shows as the root window's configuration. RandR's own events on
 // the root do not come through SDL's queue, and the root's mask keeps what
 // SDL asked for on it.
+//
+// A monitor's mode changed where the screen keeps its size (another
+// monitor spans it) shows only as RandR's own events, which come through
+// SDL's queue once selected; the selection replaces SDL's own, which is
+// kept in it.
 void watch_screen_changes(Display* display) {
-    backend().desktop.watching_screen = true;
+    DesktopState& d = backend().desktop;
+    d.watching_screen = true;
     const ::Window root = DefaultRootWindow(display);
+    int error_base = 0;
+    if (XRRQueryExtension(display, &d.randr_event_base, &error_base))
+        XRRSelectInput(display, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    else
+        d.randr_event_base = -1;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, root, &attributes)) return;
     XSelectInput(display, root, attributes.your_event_mask | StructureNotifyMask);
@@ -289,6 +308,272 @@ bool desktop_present_part(int x, int y, int width, int height) {
 // Wayland itself a mode is a scaled window too.
 bool desktop_may_switch_modes() { return backend().x11 && !server_is_xwayland(); }
 
+namespace {
+
+// RandR 1.5: monitors with names, over outputs and their CRTCs.
+bool randr_monitors(Display* display) {
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    return XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
+           (major > 1 || minor >= 5);
+}
+
+const XRRModeInfo* mode_info(const XRRScreenResources* resources, RRMode id) {
+    for (int i = 0; i < resources->nmode; ++i)
+        if (resources->modes[i].id == id) return &resources->modes[i];
+    return nullptr;
+}
+
+double refresh(const XRRModeInfo& mode) {
+    const double dots = static_cast<double>(mode.hTotal) * mode.vTotal;
+    return dots > 0 ? static_cast<double>(mode.dotClock) / dots : 0;
+}
+
+bool has_crtc(const XRRScreenResources* resources, RRCrtc crtc) {
+    for (int i = 0; i < resources->ncrtc; ++i)
+        if (resources->crtcs[i] == crtc) return true;
+    return false;
+}
+
+// A CRTC as the game found or left it: the mode it shows, where, turned how,
+// on which outputs.
+struct CrtcSetting {
+    RRCrtc crtc = None;
+    RRMode mode = None;
+    int x = 0;
+    int y = 0;
+    Rotation rotation = RR_Rotate_0;
+    int outputs = 0;
+    RROutput output[8] = {};
+};
+
+// Mode ids are the server's for as long as it runs; a mode of a turned CRTC
+// covers the screen across, which the game does not ask for.
+bool upright(Rotation rotation) { return (rotation & (RR_Rotate_0 | RR_Rotate_180)) != 0; }
+
+// The screen that holds every CRTC, with the one changed at its new mode's
+// size, within the sizes the server takes.
+bool screen_size_for(Display* display, const XRRScreenResources* resources, const CrtcSetting& changed,
+                     const XRRModeInfo& mode, int& width, int& height) {
+    const ::Window root = DefaultRootWindow(display);
+    width = changed.x + static_cast<int>(mode.width);
+    height = changed.y + static_cast<int>(mode.height);
+    for (int i = 0; i < resources->ncrtc; ++i) {
+        if (resources->crtcs[i] == changed.crtc) continue;
+        XRRCrtcInfo* other = XRRGetCrtcInfo(display, const_cast<XRRScreenResources*>(resources), resources->crtcs[i]);
+        if (!other) continue;
+        if (other->mode != None) {
+            width = std::max(width, other->x + static_cast<int>(other->width));
+            height = std::max(height, other->y + static_cast<int>(other->height));
+        }
+        XRRFreeCrtcInfo(other);
+    }
+    int min_width = 0;
+    int min_height = 0;
+    int max_width = 0;
+    int max_height = 0;
+    if (!XRRGetScreenSizeRange(display, root, &min_width, &min_height, &max_width, &max_height)) return false;
+    width = std::max(width, min_width);
+    height = std::max(height, min_height);
+    return width <= max_width && height <= max_height;
+}
+
+// Puts the CRTC in the setting, with the screen grown or shrunk to hold
+// every CRTC, as a program that changes modes does: the screen first where
+// the CRTC as it is fits the new size, else the CRTC first where it fits
+// the old one, else the CRTC off in between. The server is held meanwhile,
+// so that nobody sees the steps.
+bool apply(Display* display, const CrtcSetting& setting, const XRRModeInfo& mode) {
+    const ::Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (!resources) return false;
+    XRRCrtcInfo* now = has_crtc(resources, setting.crtc) ? XRRGetCrtcInfo(display, resources, setting.crtc) : nullptr;
+    int width = 0;
+    int height = 0;
+    XWindowAttributes screen{};
+    bool done = now && screen_size_for(display, resources, setting, mode, width, height) &&
+                XGetWindowAttributes(display, root, &screen);
+    if (done) {
+        const int number = DefaultScreen(display);
+        const bool resize = width != screen.width || height != screen.height;
+        const bool fits_new =
+            now->x + static_cast<int>(now->width) <= width && now->y + static_cast<int>(now->height) <= height;
+        const bool fits_old = setting.x + static_cast<int>(mode.width) <= screen.width &&
+                              setting.y + static_cast<int>(mode.height) <= screen.height;
+        // The physical size keeps the screen's pixels per millimetre.
+        const int mm_width = DisplayWidth(display, number) > 0
+                                 ? width * DisplayWidthMM(display, number) / DisplayWidth(display, number)
+                                 : 0;
+        const int mm_height = DisplayHeight(display, number) > 0
+                                  ? height * DisplayHeightMM(display, number) / DisplayHeight(display, number)
+                                  : 0;
+        RROutput outputs[8];
+        std::copy(setting.output, setting.output + setting.outputs, outputs);
+        XGrabServer(display);
+        if (resize && !fits_new && !fits_old)
+            done = XRRSetCrtcConfig(display, resources, setting.crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr,
+                                    0) == Success;
+        if (done && resize && (fits_new || !fits_old))
+            XRRSetScreenSize(display, root, width, height, mm_width, mm_height);
+        if (done)
+            done = XRRSetCrtcConfig(display, resources, setting.crtc, CurrentTime, setting.x, setting.y, setting.mode,
+                                    setting.rotation, outputs, setting.outputs) == Success;
+        if (done && resize && !fits_new && fits_old)
+            XRRSetScreenSize(display, root, width, height, mm_width, mm_height);
+        XUngrabServer(display);
+        XSync(display, False);
+    }
+    if (now) XRRFreeCrtcInfo(now);
+    XRRFreeScreenResources(resources);
+    return done;
+}
+
+// The CRTC that shows the monitor: of its first output.
+bool monitor_crtc(Display* display, const XRRScreenResources* resources, const Monitor& monitor, CrtcSetting& found) {
+    const ::Window root = DefaultRootWindow(display);
+    int count = 0;
+    XRRMonitorInfo* list = XRRGetMonitors(display, root, True, &count);
+    if (!list) return false;
+    RROutput output = None;
+    for (int i = 0; i < count && output == None; ++i) {
+        char* name = list[i].name != None ? XGetAtomName(display, list[i].name) : nullptr;
+        const ScreenRect bounds{list[i].x, list[i].y, list[i].width, list[i].height};
+        const bool same = monitor.name.empty() ? bounds == monitor.bounds : name && monitor.name == name;
+        if (name) XFree(name);
+        if (same && list[i].noutput > 0) output = list[i].outputs[0];
+    }
+    XRRFreeMonitors(list);
+    if (output == None) return false;
+    XRROutputInfo* info = XRRGetOutputInfo(display, const_cast<XRRScreenResources*>(resources), output);
+    const RRCrtc crtc = info ? info->crtc : None;
+    if (info) XRRFreeOutputInfo(info);
+    if (crtc == None || !has_crtc(resources, crtc)) return false;
+    XRRCrtcInfo* c = XRRGetCrtcInfo(display, const_cast<XRRScreenResources*>(resources), crtc);
+    if (!c) return false;
+    found.crtc = crtc;
+    found.mode = c->mode;
+    found.x = c->x;
+    found.y = c->y;
+    found.rotation = c->rotation;
+    found.outputs = std::min(c->noutput, 8);
+    std::copy(c->outputs, c->outputs + found.outputs, found.output);
+    XRRFreeCrtcInfo(c);
+    return found.mode != None;
+}
+
+CrtcSetting held_setting(RRMode mode) {
+    const DesktopState& d = backend().desktop;
+    CrtcSetting setting;
+    setting.crtc = d.mode_crtc;
+    setting.mode = mode;
+    setting.x = d.mode_x;
+    setting.y = d.mode_y;
+    setting.rotation = d.mode_rotation;
+    setting.outputs = d.mode_outputs;
+    std::copy(d.mode_output, d.mode_output + d.mode_outputs, setting.output);
+    return setting;
+}
+
+}  // namespace
+
+// The game sets the mode on RandR itself rather than through SDL: SDL
+// gives back at the end the mode it found at start, whatever the player
+// chose meanwhile, and asks for the CRTC of a monitor switched off.
+bool desktop_set_mode(const Monitor& monitor, int32_t width, int32_t height) {
+    DesktopState& d = backend().desktop;
+    const X11 x11_now = x11();
+    if (d.mode_set || !x11_now || !randr_monitors(x11_now.display)) return false;
+    Display* display = x11_now.display;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) return false;
+    CrtcSetting setting;
+    const XRRModeInfo* chosen = nullptr;
+    if (monitor_crtc(display, resources, monitor, setting) && upright(setting.rotation)) {
+        const XRRModeInfo* current = mode_info(resources, setting.mode);
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, setting.output[0]);
+        // Of several modes of the size, the one nearest the monitor's refresh.
+        for (int i = 0; output && current && i < output->nmode; ++i) {
+            const XRRModeInfo* mode = mode_info(resources, output->modes[i]);
+            if (!mode || static_cast<int32_t>(mode->width) != width || static_cast<int32_t>(mode->height) != height)
+                continue;
+            if (!chosen ||
+                std::abs(refresh(*mode) - refresh(*current)) < std::abs(refresh(*chosen) - refresh(*current)))
+                chosen = mode;
+        }
+        if (output) XRRFreeOutputInfo(output);
+        // A monitor in that mode already has nothing to switch or give back.
+        if (chosen && chosen->id == setting.mode) chosen = nullptr;
+    }
+    const RRMode before = setting.mode;
+    bool done = false;
+    if (chosen) {
+        const XRRModeInfo mode = *chosen;
+        setting.mode = mode.id;
+        done = apply(display, setting, mode);
+    }
+    XRRFreeScreenResources(resources);
+    if (!done) return false;
+    d.mode_set = true;
+    d.mode_crtc = setting.crtc;
+    d.mode_game = setting.mode;
+    d.mode_before = before;
+    d.mode_x = setting.x;
+    d.mode_y = setting.y;
+    d.mode_rotation = setting.rotation;
+    d.mode_outputs = setting.outputs;
+    std::copy(setting.output, setting.output + setting.outputs, d.mode_output);
+    return true;
+}
+
+bool desktop_mode_kept() {
+    const DesktopState& d = backend().desktop;
+    const X11 x11_now = x11();
+    if (!d.mode_set || !x11_now) return false;
+    Display* display = x11_now.display;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) return false;
+    XRRCrtcInfo* c = has_crtc(resources, d.mode_crtc) ? XRRGetCrtcInfo(display, resources, d.mode_crtc) : nullptr;
+    bool kept = c && c->mode == d.mode_game && c->x == d.mode_x && c->y == d.mode_y && c->rotation == d.mode_rotation &&
+                c->noutput == d.mode_outputs;
+    for (int i = 0; kept && i < d.mode_outputs; ++i) kept = c->outputs[i] == d.mode_output[i];
+    if (c) XRRFreeCrtcInfo(c);
+    XRRFreeScreenResources(resources);
+    return kept;
+}
+
+void desktop_give_back_mode() {
+    DesktopState& d = backend().desktop;
+    const X11 x11_now = x11();
+    if (d.mode_set && x11_now && desktop_mode_kept()) {
+        Display* display = x11_now.display;
+        if (XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display))) {
+            const XRRModeInfo* before = mode_info(resources, d.mode_before);
+            const XRRModeInfo mode = before ? *before : XRRModeInfo{};
+            XRRFreeScreenResources(resources);
+            if (before) apply(display, held_setting(d.mode_before), mode);
+        }
+    }
+    d.mode_set = false;
+}
+
+// Without a window manager another program takes the keyboard with a
+// focus of its own; nobody's focus (none, the root, the pointer's) leaves
+// the game in front.
+bool desktop_window_in_front() {
+    const X11 x11_now = x11();
+    if (!x11_now) return true;
+    Display* display = x11_now.display;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, x11_now.window, &attributes)) return true;
+    if (attributes.map_state != IsViewable) return false;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == x11_now.window || focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
+}
+
 // With nobody to act on it, SDL waits a tenth of a second for the request
 // to take effect when the window shows; the bounds cover the screen
 // already. A window manager that comes later is asked then.
@@ -362,6 +647,12 @@ DesktopNews desktop_event(const SDL_Event& event) {
     if (x.type == ReparentNotify && x.xreparent.window == x11_now.window) return DesktopNews::ManagerChanged;
     if (x.type == ConfigureNotify && x.xconfigure.window == DefaultRootWindow(x11_now.display))
         return DesktopNews::ScreenChanged;
+    const int randr = backend().desktop.randr_event_base;
+    if (randr >= 0 && (x.type == randr + RRScreenChangeNotify || x.type == randr + RRNotify))
+        return DesktopNews::ScreenChanged;
+    const bool own = x.xany.window == x11_now.window;
+    if (own && (x.type == FocusIn || x.type == FocusOut || x.type == MapNotify || x.type == UnmapNotify))
+        return DesktopNews::FrontChanged;
     return DesktopNews::Nothing;
 }
 

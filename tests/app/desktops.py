@@ -59,6 +59,19 @@ back from screenshots of the screen the player looks at.
         1920 x 1080 to 3840 x 2160 or back: the picture is 4:3 at the new
         size at once, no less sharp than a game started at that size, and a
         click after the change paints the cell shown.
+  held@WM-CHANGE (none or openbox; resolution, unplug, unplug-other or
+  focus)
+        Xorg's dummy driver, monitors that offer 800 x 600, the game in that
+        mode on the first: another resolution chosen for it, it unplugged
+        beside a second one, the second one unplugged, or (focus) another
+        program brought to the front and the game brought back (under
+        openbox also minimised and restored). A change of the desktop's
+        stands for the rest of the run and the game fills the monitor as
+        it is now (or the one left), 4:3, with a click landing on the cell
+        shown and no X error said; while the game is not in front its
+        monitor is in the desktop's own mode, and back in front it is in
+        the game's again. At the end the game gives back what it set and
+        nothing else.
 
 Usage: desktops.py CASE DUDOVADO MAKE_BACKGROUND
 """
@@ -840,6 +853,164 @@ def check_resize(wm_name, change, binary, make_background):
     failures.finish()
 
 
+def check_held(wm_name, change, binary, make_background):
+    """The game holds its 800 x 600 mode on the first monitor, and the
+    desktop changes the screen under it."""
+    failures = Failures()
+    two = change in ("unplug", "unplug-other")
+    try:
+        server = desktop.XorgDummy(["1920x1080", "1280x1024"] if two else ["1920x1080"])
+    except desktop.XorgDummy.Unavailable as why:
+        print("skipped:", why)
+        sys.exit(SKIPPED)
+    session = desktop.Session()
+    game = None
+    wm = None
+    other = None
+    what = "%s, %s" % ("no window manager" if wm_name == "none" else wm_name, change)
+    try:
+        before = server.monitors()
+        screen = Screen(server)
+        server.run("xdotool", "mousemove", *Region(screen, before[0]).rest)
+        if wm_name == "openbox":
+            wm = desktop.Openbox(server)
+        game = Game(binary, make_background, server.env(session.env()), "game")
+        layout = game.layout()
+        held = (before[0][0], before[0][1], 800, 600)
+
+        def picture_on(rect):
+            """The settled picture on that monitor, while the monitors are
+            as given."""
+            def check(_):
+                if rect not in server.monitors():
+                    return False
+                region = Region(screen, rect)
+                layout.on(region.width, region.height)
+                return settled_picture(layout)(region.shot())
+            return check
+
+        def bring_back(window):
+            # The player clicks a window's entry in a task bar, or Alt+Tabs
+            # to it; without a window manager a program takes the focus
+            # itself.
+            if wm_name == "openbox":
+                server.run("xdotool", "windowactivate", "--sync", window, check=False)
+            else:
+                server.run("xdotool", "windowfocus", "--sync", window, check=False)
+
+        def away(why):
+            """While the game is not in front its monitor is in the desktop's
+            own mode, and the game's picture fills it between bars."""
+            try:
+                desktop.wait_until("the desktop's own mode %s" % why, lambda: server.monitors() == before, 5)
+            except desktop.DesktopError:
+                failures.check(False, "%s: the monitors are %s %s, not the desktop's own %s"
+                               % (what, server.monitors(), why, before))
+                return
+            region = Region(screen, before[0])
+            layout.on(region.width, region.height)
+            left, top, width, height = layout.rect
+            shot, _ = region.wait_for("the picture at the desktop's mode %s" % why, lambda shot: paper_extent(shot) == (
+                left, top, left + width - 1, top + height - 1), timeout=10)
+            check_picture(failures, shot, layout, "%s, %s" % (what, why))
+
+        def back(why):
+            _, ok = screen.wait_for("the game's mode again %s" % why, picture_on(held), timeout=10)
+            failures.check(ok, "%s: the monitors are %s %s, not the game's mode %s with its picture"
+                           % (what, server.monitors(), why, held))
+
+        _, ok = screen.wait_for("the game's mode with its picture", picture_on(held))
+        if not failures.check(ok, "%s: the game did not take its mode %s (monitors %s)"
+                              % (what, held, server.monitors())):
+            raise desktop.DesktopError("no mode to change under the game")
+        window = game_window(server)
+        if change == "resolution":
+            server.run("xrandr", "--output", "DUMMY0", "--mode", "1280x1024")
+            expected = (0, 0, 1280, 1024)
+        elif change == "unplug":
+            server.run("xrandr", "--output", "DUMMY0", "--off")
+            # xrandr moves the monitor left to the screen's top left corner.
+            expected = desktop.wait_until("one monitor left", lambda: server.monitors()[0:1] == server.monitors()
+                                          and server.monitors(), 5)[0]
+        elif change == "unplug-other":
+            server.run("xrandr", "--output", "DUMMY1", "--off")
+            expected = held
+        else:
+            other = subprocess.Popen(["xmessage", "-geometry", "+300+200", "Another program"],
+                                     env=server.env(session.env()), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+            note = desktop.wait_until("the other program's window", lambda: server.run(
+                "xdotool", "search", "--onlyvisible", "--class", "Xmessage", check=False).decode().split(), 10)[0]
+            # A program that has just shown its window may not take the
+            # focus at once.
+            def focused_on(target):
+                bring_back(target)
+                return server.run("xdotool", "getwindowfocus", check=False).decode().split() == [target]
+            desktop.wait_until("the other program to have the focus", lambda: focused_on(note), 10)
+            away("with another program in front")
+            bring_back(window)
+            back("after the game was brought back")
+            if wm_name == "openbox":
+                server.run("xdotool", "windowminimize", "--sync", window, check=False)
+                # Nothing of the game shows: only the mode counts.
+                try:
+                    desktop.wait_until("the desktop's own mode with the game minimised",
+                                       lambda: server.monitors() == before, 5)
+                except desktop.DesktopError:
+                    failures.check(False, "%s: the monitors are %s with the game minimised, not the desktop's own %s"
+                                   % (what, server.monitors(), before))
+                bring_back(window)
+                back("after the game was restored")
+            expected = held
+        # The desktop's change stands: the game sets nothing back.
+        samples = []
+        for _ in range(10):
+            samples.append(server.monitors())
+            time.sleep(0.2)
+        settled = samples[-1]
+        print("%s: monitors before %s, after the change %s" % (what, before, settled))
+        failures.check(expected in settled and all(s == settled for s in samples),
+                       "%s: the monitors went %s in the two seconds after the change" % (what, samples))
+        region = Region(screen, expected)
+        layout.on(region.width, region.height)
+        shot, ok = region.wait_for("the picture on %s" % (expected,), settled_picture(layout), timeout=10)
+        check_picture(failures, shot, layout, what)
+        geometry = game_geometry(server)
+        failures.check(geometry == expected, "%s: the game's window is %s, not the monitor %s"
+                       % (what, geometry, expected))
+        if ok:
+            check_first_click(failures, region, layout, layout.cell_colours(shot))
+        errors = [line for line in game.stderr().splitlines() if line.startswith("X error")]
+        failures.check(not errors, "%s: the game said %s" % (what, errors))
+        check_escape(failures, screen, game)
+        # What the game set is given back, and only that.
+        if change in ("resolution", "unplug"):
+            given_back = settled
+        elif change == "unplug-other":
+            given_back = [before[0]]
+        else:
+            given_back = before
+        try:
+            desktop.wait_until("the monitors as %s" % given_back, lambda: server.monitors() == given_back, 5)
+        except desktop.DesktopError:
+            pass
+        failures.check(server.monitors() == given_back, "%s: the monitors are %s after the game, not %s"
+                       % (what, server.monitors(), given_back))
+    except desktop.DesktopError as error:
+        failures.check(False, str(error))
+    finally:
+        if other and other.poll() is None:
+            other.kill()
+            other.wait()
+        if game:
+            game.kill()
+        if wm:
+            wm.stop()
+        session.stop()
+        server.stop()
+    failures.finish()
+
+
 def check_home_page(opener, binary, make_background):
     failures = Failures()
     server = desktop.Xvfb("800x600")
@@ -915,6 +1086,8 @@ def main():
             check_home_page(case[len("home-page@"):], binary, make_background)
         elif re.fullmatch(r"resize@(none|openbox)-(grow|shrink)", case):
             check_resize(*case[len("resize@"):].split("-"), binary, make_background)
+        elif re.fullmatch(r"held@(none|openbox)-(resolution|unplug|unplug-other|focus)", case):
+            check_held(*case[len("held@"):].split("-", 1), binary, make_background)
         else:
             print(__doc__)
             sys.exit(2)

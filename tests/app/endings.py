@@ -17,6 +17,9 @@ them kill or disturb the server), so they may run beside the other tests.
                     for it and shows its window, nothing on standard error
                     (in namespaces of its own, so that no other server takes
                     the display in between)
+  no-runtime-folder the session names a Wayland display but has no runtime
+                    folder (XDG_RUNTIME_DIR unset), and an X server: the game
+                    shows its window on X11 with nothing on standard error
   message-box       a corrupt background shows a box named with its caption,
                     holding its text, that blocks start-up until dismissed;
                     the message is also on standard error. Each way a box can
@@ -90,10 +93,15 @@ class LateServer:
 class Game:
     """The real binary in a fresh folder, its standard error kept in a file."""
 
-    def __init__(self, binary, server, work, ignore_hangup=False, path=None, own_group=False):
+    def __init__(self, binary, server, work, ignore_hangup=False, path=None, own_group=False, session=None):
         self.work = work
         self.err_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ, DISPLAY=server.display)
+        # The session's variables as given; None leaves one out.
+        for name, value in (session or {}).items():
+            env.pop(name, None)
+            if value is not None:
+                env[name] = value
         game_env = dict(env, PATH=path) if path is not None else env
 
         # The test runner's own dispositions must not decide what the game
@@ -242,6 +250,26 @@ def check_signals(binary, make_background):
         finally:
             game.kill()
     finally:
+        server.stop()
+
+
+def check_no_runtime_folder(binary, make_background):
+    server = Server()
+    work = fresh_folder(os.getcwd(), "no-runtime-folder", make_background)
+    game = Game(binary, server, work, session={"WAYLAND_DISPLAY": "wayland-0", "XDG_RUNTIME_DIR": None,
+                                               "WAYLAND_SOCKET": None, "SDL_VIDEODRIVER": None})
+    try:
+        game.wait_window(CAPTION)
+        game.wait_frame(frame_drawn, "the first frame")
+        game.process.send_signal(signal.SIGTERM)
+        code = game.ended(5)
+        if code != 1:
+            fail("exit code %s, not 1" % code)
+        if game.stderr():
+            fail("standard error not clean: %r" % game.stderr())
+        print("ok: a Wayland name without a runtime folder, the game on X11 and nothing said")
+    finally:
+        game.kill()
         server.stop()
 
 
@@ -490,6 +518,7 @@ def main():
         "display-lost": check_display_lost,
         "window-destroyed": check_window_destroyed,
         "late-server": check_late_server,
+        "no-runtime-folder": check_no_runtime_folder,
         "message-box": check_message_box,
     }
     checks[case](binary, make_background)

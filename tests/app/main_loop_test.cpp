@@ -125,16 +125,17 @@ TEST_F(MainLoop, EscapeClosesAfterTheFrame) {
     EXPECT_EQ(game_mode, 1);
     EXPECT_EQ(puzzle.width, 10);
     ASSERT_NE(SDL_GL_GetCurrentContext(), nullptr);
-    // The test display is 800 x 600, so the switch to that mode succeeds.
+    // The test display is 800 x 600 already: the window takes it as it is.
     SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(sdl_window, nullptr);
-    EXPECT_NE(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_TRUE(probe::holds_display());
 
     frames_drawn = 0;
     push_key_down(SDLK_ESCAPE);
     EXPECT_EQ(main_loop(window), 1);
     EXPECT_EQ(frames_drawn, 1u);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_FALSE(probe::holds_display());
     EXPECT_EQ(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
 }
 
@@ -219,13 +220,14 @@ TEST_P(SignalClose, TakesTheNormalClose) {
     ASSERT_NE(window, nullptr);
     SDL_Window* sdl_window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(sdl_window, nullptr);
-    ASSERT_NE(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
+    ASSERT_TRUE(probe::holds_display());
 
     frames_drawn = 0;
     std::raise(c.signal);
     EXPECT_EQ(main_loop(window), 1);
     EXPECT_EQ(frames_drawn, 0u);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_FALSE(probe::holds_display());
     EXPECT_EQ(SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_FULLSCREEN, 0u);
 }
 
