@@ -111,8 +111,22 @@ class Game:
         with open(self.err_path, "rb") as f:
             return f.read().decode(errors="replace")
 
-    def x(self, *args, check=True):
-        return subprocess.run([str(a) for a in args], env=self.env, check=check, capture_output=True).stdout
+    def x(self, *args, check=True, timeout=20):
+        """An X client run to its end; one that hangs (the server held by
+        another client) fails the test with its name, not by the time-out."""
+        try:
+            return subprocess.run([str(a) for a in args], env=self.env, check=check, capture_output=True,
+                                  timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            fail("%s did not return within %d s" % (" ".join(str(a) for a in args), timeout))
+
+    def state(self):
+        """What the X server and the game show, for a failure's message."""
+        focus = self.x("xdotool", "getwindowfocus", check=False, timeout=5).decode(errors="replace").strip()
+        tree = self.x("xwininfo", "-root", "-children", check=False, timeout=5).decode(errors="replace")
+        names = re.findall(r'^\s*(0x[0-9a-f]+ "[^"]*")', tree, re.M)
+        return "focus %s, windows %s, game %s, standard error %r" % (
+            focus, names, "running" if self.process.poll() is None else "ended", self.stderr())
 
     def windows(self, name):
         """Viewable windows whose name matches, from xwininfo, which also
@@ -374,9 +388,9 @@ def run(game, work, shipped=None):
         try:
             code = game.process.wait(timeout=15)
         except subprocess.TimeoutExpired:
-            fail("Escape did not end the game")
+            fail("Escape did not end the game: " + game.state())
         finally:
-            game.x("xdotool", "keyup", "Escape")
+            game.x("xdotool", "keyup", "Escape", check=False, timeout=5)
         if code != 1:
             fail("exit code %d, not 1" % code)
         for name, content in EARLIER.items():
