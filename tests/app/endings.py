@@ -47,12 +47,16 @@ def fail(text):
 
 
 class Server:
-    """A private Xvfb at 800 x 600 on a display number it picks itself."""
+    """A private Xvfb at 800 x 600 on a display number it picks itself.
+    It never resets: a server that resets as its last client (the game)
+    goes can lose a client that connects in that moment, which then waits
+    for its connection's answer for ever."""
 
     def __init__(self, options=()):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"] + list(options),
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"]
+            + list(options),
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
