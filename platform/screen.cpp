@@ -92,7 +92,18 @@ bool fill_desktop(bool ask_manager) {
         ask_manager && (desktop_may_switch_modes() || !bd.x11) && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
     if (monitor_bounds(bounds)) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
-        if (!shown_by_manager) SDL_SetWindowSize(window, bounds.w, bounds.h);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (!shown_by_manager)
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        else if (width == bounds.w && height == bounds.h)
+            // The manager makes the window cover the monitor at the show, and
+            // SDL waits there, up to a tenth of a second, until the window's
+            // size or place changes, which a window of the monitor's size
+            // (800 x 600 on an 800 x 600 screen) never does. One row short
+            // until then, the manager's answer ends the wait at once.
+            SDL_SetWindowSize(window, bounds.w, bounds.h - 1);
         covered = true;
     }
     if (ask_manager && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) covered = true;
